@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tarvex {
+
+// The one audio interface of the game. Sounds are named by file name in the
+// sound pack ("crash.flac"); a play returns an id from 1 to 999999999, or -1
+// (nothing played) or -2 (a one-shot beyond the cut-off). Pool 0 holds race
+// and element sounds, pool 1 menu, dialog and shop sounds.
+//
+// Units: pan -100 (left) .. 100 (right); volume in dB, 0 as recorded, -100
+// silent; pitch in percent of the file's own rate; positions in grid squares
+// (x pans, a source at smaller y or z is heard with the pitch drop).
+
+int32_t createPool(int32_t pool, int32_t cutOff, float panStep, float volumeStep, float pitchDrop,
+                   int32_t highestIndex);
+
+int32_t playSound(int32_t pool, const std::string& name, int32_t loop, int32_t keep, double startPosition,
+                  float pan, float volume, int32_t pitch);
+
+int32_t playPositioned(int32_t pool, const std::string& name, int32_t listenerX, int32_t listenerY,
+                       int32_t listenerZ, int32_t sourceX, int32_t sourceY, int32_t sourceZ, int32_t loop,
+                       int32_t keep, double angle, float pan, float volume, float pitch, double startPosition,
+                       int32_t left, int32_t right, int32_t back, int32_t front, int32_t up, int32_t down);
+
+int32_t playPositionedFlat(int32_t pool, const std::string& name, int32_t listenerX, int32_t listenerY,
+                           int32_t sourceX, int32_t sourceY, int32_t loop, int32_t keep, double angle, float pan,
+                           float volume, float pitch, double startPosition, int32_t left, int32_t right,
+                           int32_t back, int32_t front);
+
+void updateListener(int32_t pool, int32_t x, int32_t y, int32_t z, double angle);
+int32_t setSoundParams(int32_t pool, int32_t id, float pan, float volume, float pitch);
+int32_t setSoundBox(int32_t pool, int32_t id, int32_t left, int32_t right, int32_t back, int32_t front,
+                    int32_t down, int32_t up);
+int32_t stopSound(int32_t pool, int32_t id);
+int32_t pauseSound(int32_t pool, int32_t id);
+int32_t resumeSound(int32_t pool, int32_t id);
+void pauseAll(int32_t pool);
+void resumeAll(int32_t pool);
+void rewindSound(int32_t pool, int32_t id);
+int32_t isSoundActive(int32_t pool, int32_t id);
+int32_t isSoundPlaying(int32_t pool, int32_t id);
+void clearPool(int32_t pool, int32_t clearCache);
+
+}  // namespace tarvex

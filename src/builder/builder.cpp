@@ -1,0 +1,10 @@
+// Placeholder until the track builder lands.
+#include "builder/builder.h"
+
+#include "shell/screens.h"
+
+namespace tarvex {
+
+Screen createTrack() { return Screen{ScreenKind::MainMenu}; }
+
+}  // namespace tarvex

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The scripted platform used by tests and the simulator: a virtual clock,
+// scripted keys, focus and close requests, and a record of everything the
+// game said, showed, copied, beeped, started and played.
+namespace tarvex::headless {
+
+// One recorded event. Fields are kept as name/value pairs in the order they
+// are printed; numbers are stored as their decimal text.
+struct Event {
+    int32_t t = 0;
+    std::string ev;  // "speak", "msgbox", "input", "clipboard", "beep", "sound", "exec", "exit"
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::string> numericFields;  // names of fields printed as numbers
+    std::string get(const std::string& name) const;
+    std::string json() const;
+};
+
+// What happens when the script has run out: the simulator ends the process
+// (exit code 0), tests get a ScriptEnded exception.
+enum class ScriptEndAction { ExitProcess, Throw };
+struct ScriptEnded {};
+// Thrown instead of ending the process when endProcess is set to throw.
+struct ProgramEnded {
+    int code;
+};
+
+// Back to a fresh platform: clock 0, window closed but focused, no keys, no
+// records, an empty script, ends throwing (tests). Hooks are kept.
+void reset();
+
+int32_t clock();
+void advance(int32_t ms);  // runs time on without an event pass
+void addClockHook(std::function<void(int32_t elapsedMs)> hook);  // told of every advance
+
+void setKey(int code, bool down);
+void setFocus(bool focused);
+void requestClose();
+bool windowOpen();
+
+// Loads a script (the simulator's language) to be played by the event passes.
+// False with a message for a line it cannot read.
+bool loadScript(const std::string& text, std::string& error);
+void setScriptEndAction(ScriptEndAction action);
+void setProcessEndThrows(bool throws);
+
+const std::vector<Event>& events();
+std::vector<std::string> spoken();               // the texts of every "speak" event
+std::vector<Event> eventsOf(const std::string& ev);
+void clearEvents();
+// Every event is also handed to the sink as it happens (the simulator prints it).
+void setEventSink(std::function<void(const Event&)> sink);
+void recordEvent(Event event);
+
+}  // namespace tarvex::headless

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tarvex {
+
+struct Screen;
+
+Screen learnSounds();
+
+}  // namespace tarvex

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+// Every list the player chooses from is this one spoken menu. A screen resets
+// it, adds its items and runs it; runMenu returns the chosen item's id, or ""
+// when the player pressed Escape.
+
+struct MenuItem {
+    std::string description;  // spoken after the player rests on the item
+    std::string label;        // spoken when the item is reached
+    std::string id;           // returned when chosen; the item's sound in item-sound mode
+    uint8_t enabled = 0;
+};
+
+struct MenuState {
+    std::vector<MenuItem> items = std::vector<MenuItem>(1);
+    int32_t lastIndex = 0;
+    int32_t holdDelay = 350;       // ms an arrow is held before auto-repeat
+    int32_t holdStart = 0;
+    int32_t repeating = 0;
+    int32_t lastRepeat = 0;
+    int32_t repeatInterval = 50;   // ms between auto-repeat steps
+    int32_t currentIndex = 0;
+    std::string backSound;
+    std::string musicName;
+    int32_t musicSound = 0;
+    int32_t fadeStep = 45;         // ms between volume steps
+    int32_t lastFadeStep = 0;
+    int32_t musicVolume = -6;      // -10..0, one unit per dB
+    int32_t descriptionSpoken = 0;
+    int32_t lastMoveTime = 0;
+    int32_t randomMoveSound = 0;
+    int32_t randomMoveCount = 0;
+    int32_t itemSound = 0;
+    int32_t itemSoundMode = 0;
+    int32_t keepMusic = 0;
+};
+
+extern MenuState menuState;
+
+void resetMenu();
+void addMenuItem(const std::string& id, const std::string& label, const std::string& description, int32_t enabled);
+std::string runMenu(const std::string& intro, const std::string& moveSound, const std::string& openSound,
+                    const std::string& enterSound, const std::string& wrapSound, const std::string& music,
+                    int32_t wrap, int32_t repeatInterval, int32_t startDelay);
+std::string typedCharacter();
+
+}  // namespace tarvex

@@ -1,0 +1,36 @@
+#include "shell/screens.h"
+
+#include "builder/builder.h"
+#include "economy/shop.h"
+#include "race/race.h"
+#include "shell/learn_sounds.h"
+#include "shell/main_menu.h"
+#include "shell/startup.h"
+#include "tracks/track_list.h"
+#include "tracks/track_pack.h"
+
+namespace tarvex {
+
+Screen runScreen(const Screen& screen) {
+    switch (screen.kind) {
+        case ScreenKind::MainMenu: return mainMenu();
+        case ScreenKind::SelectTrack: return selectTrack();
+        case ScreenKind::StartTour: return startTour();
+        case ScreenKind::Shop: return shop(screen.number, screen.text);
+        case ScreenKind::Hangar: return hangar();
+        case ScreenKind::LearnSounds: return learnSounds();
+        case ScreenKind::PackTracks: return packTracks();
+        case ScreenKind::CreateTrack: return createTrack();
+        case ScreenKind::SetUpRace: return setUpRace(screen.text);
+        case ScreenKind::RaceLoop: return raceLoop();
+        case ScreenKind::EndRace: return endRace();
+    }
+    return Screen{};
+}
+
+void runScreens(Screen first) {
+    Screen screen = std::move(first);
+    for (;;) screen = runScreen(screen);
+}
+
+}  // namespace tarvex

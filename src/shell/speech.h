@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace tarvex {
+
+// Every word the game says goes through here. Speech always interrupts what
+// was being said, and nothing is spoken while the window is not in front.
+void speak(const std::string& text);
+
+}  // namespace tarvex

@@ -1,0 +1,144 @@
+#include "shell/startup.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "audio/sound_loader.h"
+#include "audio/sound_pool.h"
+#include "economy/bike.h"
+#include "economy/upgrades.h"
+#include "economy/weapons.h"
+#include "persistence/save_file.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/window.h"
+#include "race/race_state.h"
+#include "shell/dialogs.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/screens.h"
+#include "shell/settings.h"
+#include "shell/shared.h"
+#include "tracks/elements.h"
+#include "tracks/terrain.h"
+#include "tracks/track_list.h"
+
+namespace tarvex {
+namespace {
+
+// The race pool's positional law: 1.05 pan and 0.85 dB per square, a 6 %
+// pitch drop for sources below the listener; 601 slots, no distance cut-off.
+// The interface pool is given exactly the same settings.
+void createStartupPool(int32_t pool) { createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600); }
+
+constexpr const char* missingAssetsText =
+    "No assets were found. The sound pack sounds.dat or the track pack map.dat is missing from the game "
+    "folder, so there is nothing to hear and nowhere to race: no engines to rev, no ramps to fly from, not "
+    "even a stop light to ignore. Put both packs back beside the game and start it again.";
+
+// A pack counts as present when it is a file with at least one byte.
+bool packPresent(const char* name) {
+    std::error_code error;
+    const std::filesystem::path path(name);
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
+}
+
+}  // namespace
+
+bool initialiseGame() {
+    // Steps 2 and 3: start values, then the lists and tables.
+    setGlobalStartValues();
+    weaponCatalogue.clear();
+    projectiles.fill(Projectile{});
+    garage.clear();
+    bikeCatalogue.clear();
+    currentBike = Bike{};
+    raceBike = Bike{};
+    ramps.fill(Ramp{});
+    skyDestroyers.fill(SkyDestroyer{});
+    bombs.fill(Bomb{});
+    coolingStrips.fill(CoolingStrip{});
+    boxes.fill(Box{});
+    stopLights.fill(StopLight{});
+    barriers.fill(Barrier{});
+    upgradeList.clear();
+    trackList.clear();
+
+    // Step 4: the race pool and the sound pack for both pools.
+    createStartupPool(0);
+    setPoolPack(0, "sounds.dat");
+    setPoolPack(1, "sounds.dat");
+
+    // Steps 5 and 6: devices (sound output opens with the first sound), key latches, the clock.
+    clearKeyLatches();
+    keyState.fill(0);
+    now = platform::clockMs();
+
+    // Step 7: the interface pool.
+    createStartupPool(1);
+
+    // Step 8: menu defaults.
+    menuState = MenuState{};
+    menuState.holdDelay = 350;
+    menuState.repeatInterval = 50;
+    menuState.musicVolume = -6;
+    menuState.fadeStep = 45;
+
+    // Steps 9 and 10.
+    registerUpgrades();
+    clearTerrain();
+    engineerPeriodBase = 455;
+
+    // Step 11: the window.
+    return platform::openWindow("Tarvex, testing build " + std::to_string(buildNumber), 500, 500);
+}
+
+void startGame() {
+    // Step 12: both packs must be present.
+    if (!packPresent("map.dat") || !packPresent("sounds.dat")) {
+        platform::messageBox("Error", missingAssetsText, platform::MessageIcon::Error);
+        endProgram();
+    }
+
+    // Step 13.
+    initWeapons();
+
+    // Step 14: the save, or a first run.
+    if (ignoreSaves == 0) {
+        if (loadGame() == 0) addTrack(firstTrackName, 0, 0, 0);
+    } else {
+        wait(350);
+        readOutDialog(
+            "Error! This game has been improperly configured to ignore saves. If you are developer, please "
+            "ignore this message, otherwise please make this known and it will be fixed!",
+            "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+        addTrack(firstTrackName, 0, 0, 0);
+    }
+
+    // Steps 15 and 16: the settings, clamped.
+    readSettings();
+    menuState.musicVolume = clamp(menuState.musicVolume, -10, 0);
+    skipReadDialogs = clamp(skipReadDialogs, 0, 1);
+
+    // Step 17.
+    if (bikeCatalogue.empty()) fillBikeCatalogue();
+
+    // Step 18: the main menu, and every screen after it.
+    runScreens(Screen{ScreenKind::MainMenu});
+}
+
+void quitGame() {
+    writeSettings();
+    saveGame();
+    endProgram();
+}
+
+void endProgram() {
+    platform::releaseDevices();
+    platform::endProcess(0);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,98 @@
+#include "tracks/track_list.h"
+
+#include "race/race_state.h"
+#include "shell/globals.h"
+#include "shell/screens.h"
+#include "shell/shared.h"
+
+namespace tarvex {
+
+std::vector<TrackRecord> trackList;
+
+int32_t addTrack(const std::string& name, int32_t clears, int32_t losses, int32_t bestTime) {
+    for (const auto& record : trackList) {
+        if (record.name == name) return -1;
+    }
+    TrackRecord record;
+    record.name = name;
+    record.clears = clears;
+    record.losses = losses;
+    record.bestTime = bestTime;
+    trackList.push_back(std::move(record));
+    return 1;
+}
+
+std::string travelPointOf(const std::string& name) {
+    for (const auto& record : trackList) {
+        if (equalsIgnoreCase(record.name, name)) return record.travelPoint;
+    }
+    return "";
+}
+
+int32_t recordResult(const std::string& name, int32_t result, const std::string& travelPoint) {
+    if (name.empty()) return -1;
+    TrackRecord* record = nullptr;
+    for (auto& candidate : trackList) {
+        if (equalsIgnoreCase(candidate.name, name)) {
+            record = &candidate;
+            break;
+        }
+    }
+    if (record == nullptr) return -1;
+    int32_t outcome = -1;
+    if (!travelPoint.empty()) {
+        record->travelPoint = travelPoint;
+        outcome = 1;
+    }
+    if (result == 1) {
+        const int32_t time = now - raceStart;
+        if (time < record->bestTime || record->bestTime < 1) {
+            record->bestTime = time;
+            newRecord = 1;
+        }
+        if (tourMode == 1) record->tourClears += 1;
+        record->clears += 1;
+        if (tourMode == 1 && record->tourClears == 3) {
+            if (!record->travelPoint.empty()) {
+                const std::string next = record->travelPoint;  // addTrack may move the list
+                addTrack(next, 0, 0, 0);
+                nextTrackUnlocked = 1;
+            } else {
+                tourMode = 0;
+                tourCompleted = 1;
+            }
+        }
+    }
+    if (result == 0) {
+        record->losses += 1;
+        outcome = -1;
+    }
+    return outcome;
+}
+
+int32_t storyHeard(const std::string& name, const std::string& id) {
+    for (const auto& record : trackList) {
+        if (record.name != name) continue;
+        for (const auto& heard : record.storiesHeard) {
+            if (heard == id) return 1;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+void markStoryHeard(const std::string& name, const std::string& id) {
+    if (storyHeard(name, id) != 0) return;
+    for (auto& record : trackList) {
+        if (record.name == name) {
+            record.storiesHeard.push_back(id);
+            return;
+        }
+    }
+}
+
+// Placeholders until the track selection and tours land.
+Screen startTour() { return Screen{ScreenKind::MainMenu}; }
+Screen selectTrack() { return Screen{ScreenKind::MainMenu}; }
+
+}  // namespace tarvex

@@ -1,0 +1,50 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/headless/headless.h"
+#include "shell/random.h"
+
+namespace tarvex::test {
+
+TempWorkDir::TempWorkDir() {
+    previous_ = std::filesystem::current_path();
+    std::random_device device;
+    for (;;) {
+        path_ = std::filesystem::temp_directory_path() / ("tarvex-test-" + std::to_string(getpid()) + "-" +
+                                                          std::to_string(device()));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+    std::filesystem::current_path(path_);
+}
+
+TempWorkDir::~TempWorkDir() {
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+    std::filesystem::remove_all(path_, error);
+}
+
+void resetPlatform(unsigned long long seed) {
+    headless::reset();
+    headless::setScriptEndAction(headless::ScriptEndAction::Throw);
+    headless::setProcessEndThrows(true);
+    seedRandom(seed);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    return buffer.str();
+}
+
+}  // namespace tarvex::test

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace tarvex::test {
+
+// A fresh empty folder under the system's temporary folder, made the working
+// folder for the life of the object; the previous working folder comes back
+// and the folder is removed at the end.
+class TempWorkDir {
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+    TempWorkDir(const TempWorkDir&) = delete;
+    TempWorkDir& operator=(const TempWorkDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// The headless platform back to a fresh state, with script ends and process
+// ends thrown as exceptions, and the random source seeded.
+void resetPlatform(unsigned long long seed = 1);
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+std::string readFile(const std::filesystem::path& path);
+
+}  // namespace tarvex::test

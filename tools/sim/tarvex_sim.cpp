@@ -1,0 +1,78 @@
+// tarvex-sim: runs the real game, start-up included, on the headless
+// platform, driven by a key script, and prints what it said, showed and
+// played as one JSON object per line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/headless/headless.h"
+#include "shell/random.h"
+#include "shell/startup.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: tarvex-sim [--seed N] [--dir DIR] SCRIPT   (SCRIPT a file, or - for standard input)\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned long long seed = 1;
+    std::string dir;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--seed" && i + 1 < argc) {
+            char* end = nullptr;
+            seed = std::strtoull(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0') return usage();
+        } else if (arg == "--dir" && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            scriptPath = arg;
+        } else {
+            return usage();
+        }
+    }
+    if (scriptPath.empty()) return usage();
+
+    std::stringstream text;
+    if (scriptPath == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream file(scriptPath, std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "tarvex-sim: cannot read the script %s\n", scriptPath.c_str());
+            return 2;
+        }
+        text << file.rdbuf();
+    }
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "tarvex-sim: cannot enter the folder %s\n", dir.c_str());
+        return 2;
+    }
+
+    namespace headless = tarvex::headless;
+    headless::reset();
+    headless::setScriptEndAction(headless::ScriptEndAction::ExitProcess);
+    headless::setProcessEndThrows(false);
+    headless::setEventSink([](const headless::Event& event) {
+        std::fputs(event.json().c_str(), stdout);
+        std::fputc('\n', stdout);
+    });
+    std::string error;
+    if (!headless::loadScript(text.str(), error)) {
+        std::fprintf(stderr, "tarvex-sim: %s\n", error.c_str());
+        return 2;
+    }
+    tarvex::seedRandom(seed);
+    tarvex::initialiseGame();
+    tarvex::startGame();
+}
