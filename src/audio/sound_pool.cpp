@@ -26,5 +26,6 @@ void rewindSound(int32_t, int32_t) {}
 int32_t isSoundActive(int32_t, int32_t) { return 0; }
 int32_t isSoundPlaying(int32_t, int32_t) { return 0; }
 void clearPool(int32_t, int32_t) {}
+SoundSourceInfo soundSourceInfo(int32_t, int32_t) { return {}; }
 
 }  // namespace tarvex

@@ -43,4 +43,17 @@ int32_t isSoundActive(int32_t pool, int32_t id);
 int32_t isSoundPlaying(int32_t pool, int32_t id);
 void clearPool(int32_t pool, int32_t clearCache);
 
+// For tests and tools: a copy of the source behind an id (found is false when
+// the id is not found).
+struct SoundSourceInfo {
+    bool found = false;
+    std::string name;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t loop = 0, keep = 0, positioned = 0, paused = 0;
+    int32_t left = 0, right = 0, back = 0, front = 0, up = 0, down = 0;
+    float basePan = 0, baseVolume = 0, pitch = 100;
+    double startPosition = 0;
+};
+SoundSourceInfo soundSourceInfo(int32_t pool, int32_t id);
+
 }  // namespace tarvex
