@@ -150,6 +150,8 @@ TEST_F(SaveFileTest, ConvertsAnOldSaveAndStartsTheGameAgain) {
     for (char c : old) utf16 += std::string{c, '\0'};
     utf16 += std::string(2, '\0');
     writeSave(utf16);
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("wait 100\npress Return\nwait 100\n", error));
     EXPECT_THROW(loadGame(), headless::ProgramEnded);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
     EXPECT_EQ(headless::eventsOf("msgbox")[0].get("title"), "info");
@@ -178,6 +180,8 @@ TEST_F(SaveFileTest, ReportsASaveThatCannotBeWrittenAfterSevenSeconds) {
     std::filesystem::create_directory(std::string(saveFileName) + ".tmp");
     addTrack(firstTrackName, 0, 0, 0);
     const int32_t start = headless::clock();
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("wait 7100\npress Return\nwait 100\n", error));
     saveGame();
     EXPECT_GE(headless::clock() - start, 7000);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
