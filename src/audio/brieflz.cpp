@@ -2,6 +2,9 @@
 // the pack writer.
 #include "audio/brieflz.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace tarvex {
@@ -12,74 +15,134 @@ namespace {
 // an entry the reader accepts; stopping there keeps the arithmetic small.
 constexpr uint64_t gammaLimit = uint64_t{1} << 40;
 
-struct BitReader {
-    const uint8_t* in;
-    const uint8_t* end;
-    uint32_t tag = 0;
-    int bitsLeft = 0;
-    bool broken = false;
-
-    // The next tag word is read only here, when a bit is needed and the last
-    // word is used up; bytes that follow a word's 16th bit come before it.
-    int bit() {
-        if (bitsLeft == 0) {
-            if (end - in < 2) {
-                broken = true;
-                return 0;
-            }
-            tag = static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8;
-            in += 2;
-            bitsLeft = 16;
-        }
-        --bitsLeft;
-        return static_cast<int>(tag >> bitsLeft) & 1;
+// Copies a match of n bytes from distance back. The source may overlap the
+// bytes being written (a repeating pattern). Up to 15 bytes past the match
+// may be written when slack says there is room for them in the output.
+inline void copyMatch(uint8_t* dst, size_t distance, size_t n, size_t slack) {
+    const uint8_t* from = dst - distance;
+    if (distance >= 8 && slack >= n + 16) {
+        // Each 8-byte step reads bytes at least 8 back, all written already.
+        // Most matches are short: two steps without a loop cover them.
+        std::memcpy(dst, from, 8);
+        std::memcpy(dst + 8, from + 8, 8);
+        for (size_t i = 16; i < n; i += 8) std::memcpy(dst + i, from + i, 8);
+    } else if (distance == 1) {
+        std::memset(dst, *from, n);
+    } else if (distance >= n) {
+        std::memcpy(dst, from, n);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = from[i];
     }
+}
 
-    uint64_t gamma() {
-        uint64_t v = 1;
-        do {
-            v = 2 * v + static_cast<uint64_t>(bit());
-            if (v >= gammaLimit) broken = true;
-        } while (!broken && bit());
-        return v;
-    }
+// Gamma codes of up to four bit pairs read from the next 8 bits at once:
+// value and bits used, or 0 bits when the code is longer.
+struct GammaStep {
+    uint8_t value;
+    uint8_t bits;
 };
+
+constexpr std::array<GammaStep, 256> makeGammaTable() {
+    std::array<GammaStep, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned v = 1;
+        for (unsigned pair = 0; pair < 4; ++pair) {
+            v = 2 * v + ((byte >> (7 - 2 * pair)) & 1);
+            if (!((byte >> (6 - 2 * pair)) & 1)) {
+                table[byte] = {static_cast<uint8_t>(v), static_cast<uint8_t>(2 * pair + 2)};
+                break;
+            }
+        }
+    }
+    return table;
+}
+
+constexpr std::array<GammaStep, 256> gammaTable = makeGammaTable();
 
 }  // namespace
 
 int64_t blzDecodeBlock(const uint8_t* src, size_t srcSize, uint8_t* out, size_t outSize) {
     if (outSize == 0) return 0;
     if (srcSize == 0) return -1;
-    BitReader bits{src, src + srcSize};
+    const uint8_t* in = src;
+    const uint8_t* const inEnd = src + srcSize;
     uint8_t* dst = out;
     uint8_t* const dstEnd = out + outSize;
-    *dst++ = *bits.in++;
+    // The tag word sits in the top 16 bits, its next bit in bit 31; the bits
+    // below bitsLeft are zero.
+    uint32_t tag = 0;
+    unsigned bitsLeft = 0;
+    bool broken = false;
 
+    // The next tag word is read only when a bit is needed and the last word
+    // is used up; bytes that follow a word's 16th bit come before it.
+    auto refill = [&]() -> bool {
+        if (inEnd - in < 2) return false;
+        tag = (static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8) << 16;
+        in += 2;
+        bitsLeft = 16;
+        return true;
+    };
+    // A stream that ends early gives 0 bits from then on and marks itself
+    // broken, which also ends any gamma code being read.
+    auto bit = [&]() -> uint32_t {
+        if (bitsLeft == 0 && !refill()) {
+            broken = true;
+            return 0;
+        }
+        const uint32_t b = tag >> 31;
+        tag <<= 1;
+        --bitsLeft;
+        return b;
+    };
+    auto gamma = [&]() -> uint64_t {
+        const GammaStep step = gammaTable[tag >> 24];
+        if (step.bits != 0 && step.bits <= bitsLeft) {
+            tag <<= step.bits;
+            bitsLeft -= step.bits;
+            return step.value;
+        }
+        uint64_t v = 1;
+        do {
+            v = 2 * v + bit();
+        } while (bit() && v < gammaLimit);
+        return v;
+    };
+
+    *dst++ = *in++;
     while (dst < dstEnd) {
-        if (!bits.bit()) {
-            if (bits.broken || bits.in == bits.end) return -1;
-            *dst++ = *bits.in++;
+        if (bitsLeft == 0 && !refill()) return -1;
+        if (!(tag >> 31)) {
+            // A run of 0 bits is a run of literals, all before the next word.
+            size_t run = std::min<size_t>(static_cast<size_t>(std::countl_zero(tag)), bitsLeft);
+            run = std::min(run, static_cast<size_t>(dstEnd - dst));
+            if (static_cast<size_t>(inEnd - in) < run) return -1;
+            if (inEnd - in >= 16 && dstEnd - dst >= 16) {
+                // At most 16 literals: one fixed copy beats a call, and the
+                // bytes past the run are overwritten by what follows.
+                std::memcpy(dst, in, 16);
+            } else {
+                std::memcpy(dst, in, run);
+            }
+            dst += run;
+            in += run;
+            tag <<= run;
+            bitsLeft -= static_cast<unsigned>(run);
             continue;
         }
-        const uint64_t length = bits.gamma() + 2;
-        const uint64_t high = bits.gamma() - 2;
-        if (bits.broken || bits.in == bits.end) return -1;
-        const uint64_t distance = (high << 8) + *bits.in++ + 1;
-        if (distance > static_cast<uint64_t>(dst - out)) return -1;
-        if (length > static_cast<uint64_t>(dstEnd - dst)) return -1;
-        const uint8_t* from = dst - distance;
-        const size_t n = static_cast<size_t>(length);
-        if (distance >= n) {
-            std::memcpy(dst, from, n);
-        } else if (distance == 1) {
-            std::memset(dst, *from, n);
-        } else {
-            // The source overlaps the bytes being written: a repeating pattern.
-            for (size_t i = 0; i < n; ++i) dst[i] = from[i];
-        }
-        dst += n;
+        tag <<= 1;
+        --bitsLeft;
+        const uint64_t length = gamma() + 2;
+        const uint64_t high = gamma() - 2;
+        if (broken || in == inEnd || length >= gammaLimit || high >= gammaLimit) return -1;
+        const uint64_t distance = (high << 8) + *in++ + 1;
+        const size_t produced = static_cast<size_t>(dst - out);
+        const size_t room = static_cast<size_t>(dstEnd - dst);
+        if (distance > produced || length > room) return -1;
+        copyMatch(dst, static_cast<size_t>(distance), static_cast<size_t>(length), room);
+        dst += length;
     }
-    return bits.in - src;
+    return in - src;
 }
 
 namespace {
