@@ -1,7 +1,5 @@
 // Barriers: humming walls across the track that come down when shot through
 // or rammed during a power trip; and the flight of the bike's projectiles.
-#include <cstdlib>
-
 #include "audio/sound_pool.h"
 #include "economy/weapons.h"
 #include "platform/clock.h"
@@ -9,6 +7,7 @@
 #include "shell/shared.h"
 #include "tracks/element_sounds.h"
 #include "tracks/elements.h"
+#include "tracks/grid_math.h"
 
 namespace tarvex {
 
@@ -47,7 +46,7 @@ void playHitLayers(const Projectile& projectile, const Barrier& barrier) {
 }
 
 void hitBarrier(Projectile& projectile, Barrier& barrier) {
-    barrier.strength -= projectile.damage;
+    barrier.strength = wrap32(static_cast<int64_t>(barrier.strength) - projectile.damage);
     playHitLayers(projectile, barrier);
     projectile.active = 0;
     projectile.stepsMade = projectile.range;
@@ -85,7 +84,7 @@ void addBarrier(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t strength
 int32_t barrierAhead(int32_t x, int32_t y) {
     // The first standing barrier in table order answers, not the nearest.
     for (const auto& barrier : barriers) {
-        if (standsAtHeight(barrier, y) && barrier.x1 >= x) return barrier.x1 - x;
+        if (standsAtHeight(barrier, y) && barrier.x1 >= x) return wrap32(static_cast<int64_t>(barrier.x1) - x);
     }
     return -1;
 }
@@ -93,7 +92,7 @@ int32_t barrierAhead(int32_t x, int32_t y) {
 void ramBarrier(int32_t x, int32_t y) {
     for (auto& barrier : barriers) {
         if (barrier.maxStrength <= 0 || !standsAtHeight(barrier, y)) continue;
-        if (x >= barrier.x2 || std::abs(barrier.x1 - x) > 2) continue;
+        if (x >= barrier.x2 || gap(barrier.x1, x) > 2) continue;
         barrier.strength = -1;
         stopSound(0, barrier.sound);
         // The wreckage goes on sounding where the wall stood until the track
@@ -109,9 +108,9 @@ void updateProjectiles() {
     for (auto& projectile : projectiles) {
         if (projectile.active == 0) continue;
         const int32_t clockNow = platform::clockMs();
-        if (clockNow - projectile.lastStep < projectile.stepInterval) continue;
+        if (msSince(clockNow, projectile.lastStep) < projectile.stepInterval) continue;
         projectile.lastStep = clockNow;
-        projectile.x += projectile.stepLength;
+        projectile.x = wrap32(static_cast<int64_t>(projectile.x) + projectile.stepLength);
         projectile.stepsMade += 1;
         for (auto& barrier : barriers) {
             if (standsAtHeight(barrier, projectile.y) && barrier.x1 <= projectile.x && projectile.x <= barrier.x2) {

@@ -9,6 +9,7 @@
 #include "race/race_state.h"
 #include "shell/random.h"
 #include "tracks/element_sounds.h"
+#include "tracks/grid_math.h"
 #include "tracks/terrain.h"
 
 namespace tarvex {
@@ -105,7 +106,7 @@ void restartTrack() {
         if (bomb.x2 < 1) continue;
         bomb.armed = 0;
         bomb.countdown = bomb.beeps;
-        bomb.beepInterval = bomb.countdown * 20 + 1600;
+        bomb.beepInterval = wrap32(bomb.countdown * int64_t{20} + 1600);
     }
     for (auto& barrier : barriers) {
         if (barrier.maxStrength < 1) continue;

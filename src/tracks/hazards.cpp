@@ -1,7 +1,5 @@
 // Stop lights, bombs, cooling strips and sky destroyers: the elements that act
 // on their own clock or on where the bike is.
-#include <cstdlib>
-
 #include "audio/sound_pool.h"
 #include "platform/clock.h"
 #include "race/race_state.h"
@@ -10,6 +8,7 @@
 #include "shell/shared.h"
 #include "tracks/element_sounds.h"
 #include "tracks/elements.h"
+#include "tracks/grid_math.h"
 
 namespace tarvex {
 
@@ -37,11 +36,11 @@ void addStopLight(int32_t x, int32_t state, int32_t ticksLeft) {
 
 void updateStopLights() {
     for (auto& light : stopLights) {
-        if (light.x <= 0 || now - light.lastTick < stopLightTickMs) continue;
+        if (light.x <= 0 || msSince(now, light.lastTick) < stopLightTickMs) continue;
         light.lastTick = now;
-        light.ticksLeft -= 1;
+        light.ticksLeft = wrap32(static_cast<int64_t>(light.ticksLeft) - 1);
         if (light.ticksLeft <= 0) {
-            light.state += 1;
+            light.state = wrap32(static_cast<int64_t>(light.state) + 1);
             light.ticksLeft += ticksPerLightState;
         }
         if (light.state > redState) light.state = 1;
@@ -71,7 +70,7 @@ void addBomb(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t reach, int3
         bomb.countdown = bomb.beeps;
         bomb.triggerReach = reach == -1 ? random(3, 7) : reach;
         bomb.triggerHeight = triggerHeight == -1 ? random(10, 15) : triggerHeight;
-        bomb.beepInterval = clamp(bomb.countdown * 20 + 600, 40, 8000);
+        bomb.beepInterval = clamp(bomb.countdown * 20.0 + 600, 40, 8000);
         bomb.armed = 0;
         bomb.lastBeep = 0;
         return;
@@ -84,8 +83,8 @@ void armBombs(int32_t x, int32_t y) {
         if (bomb.armed == 1 || bomb.countdown < 1) continue;
         // Coming up to the bomb's near edge at about its top height, or
         // riding into the blast area itself.
-        const bool approaching = std::abs(bomb.x1 - x) <= bomb.triggerReach &&
-                                 std::abs(bomb.y2 - y) <= bomb.triggerHeight && x <= bomb.x2;
+        const bool approaching =
+            gap(bomb.x1, x) <= bomb.triggerReach && gap(bomb.y2, y) <= bomb.triggerHeight && x <= bomb.x2;
         if (approaching || inside(x, y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) {
             bomb.armed = 1;
             bomb.lastBeep = platform::clockMs();
@@ -98,16 +97,16 @@ void updateBombs() {
     for (auto& bomb : bombs) {
         if (bomb.x2 <= 0 || bomb.armed != 1) continue;
         const int32_t clockNow = platform::clockMs();
-        if (clockNow - bomb.lastBeep < bomb.beepInterval) continue;
+        if (msSince(clockNow, bomb.lastBeep) < bomb.beepInterval) continue;
         bomb.lastBeep = clockNow;
         const ListenerSquare listener = raceListener();
         // The beep rises as the count runs down.
-        placeBoxSound(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, 2 * bomb.y2,
-                      clamp(240 - 4 * bomb.countdown, 85, 300), 0, "bombbeep.flac", 0, 0);
+        placeBoxSound(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, wrap32(2 * static_cast<int64_t>(bomb.y2)),
+                      clamp(240 - 4.0 * bomb.countdown, 85, 300), 0, "bombbeep.flac", 0, 0);
         if (bomb.countdown == 0) {
             playPositionedFlat(1, "bomb_explode" + std::to_string(random(1, 5)) + ".flac", listener.x, listener.y,
                                bomb.x1, bomb.y1, 0, 0, 0.0, 0.0f, 0.0f, static_cast<float>(random(75, 175)), 0.0,
-                               5, std::abs(bomb.x2 - bomb.x1), 5, std::abs(bomb.y2 - bomb.y1));
+                               5, wrap32(gap(bomb.x2, bomb.x1)), 5, wrap32(gap(bomb.y2, bomb.y1)));
             if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) fatalCause = 2;
             bomb.armed = 0;
         }
@@ -116,7 +115,8 @@ void updateBombs() {
                           "bomb_pre.flac", 0, -1);
         }
         bomb.countdown -= 1;
-        bomb.beepInterval = clamp(bomb.beepInterval - 30, bomb.countdown * 36 + 40, bomb.countdown * 40 + 1000);
+        bomb.beepInterval =
+            clamp(bomb.beepInterval - 30.0, bomb.countdown * 36.0 + 40, bomb.countdown * 40.0 + 1000);
     }
 }
 
@@ -128,7 +128,7 @@ void addCoolingStrip(int32_t x1, int32_t x2, int32_t y) {
         strip.x2 = x2;
         strip.y = y;
         strip.coolInterval = random(85, 150);
-        strip.sound = placeBoxSound(0, 0, x1, x2, y, y + 4, random(85, 145), 0, "vent.flac", 1, -1);
+        strip.sound = placeBoxSound(0, 0, x1, x2, y, wrap32(y + int64_t{4}), random(85, 145), 0, "vent.flac", 1, -1);
         return;
     }
 }
@@ -147,7 +147,8 @@ void addSkyDestroyer(int32_t x1, int32_t x2, int32_t height) {
         destroyer.x1 = x1;
         destroyer.x2 = x2;
         destroyer.height = height;
-        destroyer.sound = placeBoxSound(0, 0, x1, x2, height - 3, height + 40, random(90, 135), 0,
+        destroyer.sound = placeBoxSound(0, 0, x1, x2, wrap32(height - int64_t{3}), wrap32(height + int64_t{40}),
+                                        random(90, 135), 0,
                                         "sky_destroyer.flac", 1, -1);
         return;
     }
@@ -156,10 +157,11 @@ void addSkyDestroyer(int32_t x1, int32_t x2, int32_t height) {
 int32_t skyDestroyerAhead(int32_t x, int32_t reach) {
     for (auto& destroyer : skyDestroyers) {
         if (destroyer.height < 1 || destroyer.x2 < 1) continue;
-        if (x <= destroyer.x1 && destroyer.x1 - x <= reach && destroyer.warned == 0) {
+        const int64_t distance = static_cast<int64_t>(destroyer.x1) - x;
+        if (distance >= 0 && distance <= reach && destroyer.warned == 0) {
             // Each destroyer is announced once per race.
             destroyer.warned = 1;
-            return destroyer.x1 - x;
+            return wrap32(distance);
         }
     }
     return 100;
@@ -167,7 +169,9 @@ int32_t skyDestroyerAhead(int32_t x, int32_t reach) {
 
 int32_t skyDestroyerHeightNear(int32_t x) {
     for (const auto& destroyer : skyDestroyers) {
-        if (destroyer.x2 > 0 && destroyer.x1 - 30 <= x && x <= destroyer.x2 + 10) return destroyer.height;
+        if (destroyer.x2 > 0 && destroyer.x1 - int64_t{30} <= x && x <= destroyer.x2 + int64_t{10}) {
+            return destroyer.height;
+        }
     }
     return -1;
 }

@@ -1,7 +1,5 @@
 // Ramps launch the bike; boxes stand on the track to be smashed for points.
 // Both hum where they stand, so the rider hears them coming.
-#include <cstdlib>
-
 #include "audio/sound_pool.h"
 #include "economy/bike.h"
 #include "race/race_state.h"
@@ -10,6 +8,7 @@
 #include "shell/shared.h"
 #include "tracks/element_sounds.h"
 #include "tracks/elements.h"
+#include "tracks/grid_math.h"
 
 namespace tarvex {
 
@@ -19,11 +18,11 @@ namespace {
 // then covers only the first three quarters.
 constexpr int32_t shortRampLength = 4;
 
-bool isLongRamp(const Ramp& ramp) { return std::abs(ramp.x1 - ramp.x2) > shortRampLength; }
+bool isLongRamp(const Ramp& ramp) { return gap(ramp.x1, ramp.x2) > shortRampLength; }
 
 int32_t startRampBody(const Ramp& ramp, ListenerSquare listener, int32_t height) {
     const int32_t bodyEnd =
-        isLongRamp(ramp) ? roundEven(ramp.x2 - roundEven(std::abs(ramp.x2 - ramp.x1)) * 0.25) : ramp.x2;
+        isLongRamp(ramp) ? wrap32(roundEven(ramp.x2 - static_cast<double>(gap(ramp.x2, ramp.x1)) * 0.25)) : ramp.x2;
     return placeBoxSound(listener.x, listener.y, ramp.x1, bodyEnd, 0, height, ramp.pitch, 0, "ramploop.flac", 1,
                          -1);
 }
@@ -42,7 +41,7 @@ bool rampOver(const Ramp& ramp, int32_t x, int32_t y) {
 }
 
 // Close to a ramp's start and not yet past its end.
-bool nearRampStart(const Ramp& ramp, int32_t x) { return std::abs(x - ramp.x1) <= 2 && x <= ramp.x2; }
+bool nearRampStart(const Ramp& ramp, int32_t x) { return gap(x, ramp.x1) <= 2 && x <= ramp.x2; }
 
 std::string boxKindForSize(int32_t size) {
     if (size >= 0 && size <= 1) return "tinyblock";
@@ -53,6 +52,21 @@ std::string boxKindForSize(int32_t size) {
     if (size >= 10 && size <= 14) return "bigbox";
     if (size >= 15 && size <= 20) return "woodblock";
     return "";
+}
+
+// A series line may give a count far larger than the track could hold; the
+// tries stop once no later one can place a box on the track. Steps are drawn
+// from 0..maxSize, so they never go back while maxSize is 0 or more and are
+// always maxSize (0 or back) otherwise.
+bool seriesCanPlaceMore(int32_t square, int32_t x2, int32_t maxSize) {
+    bool tableFull = true;
+    for (const auto& box : boxes) tableFull = tableFull && box.x >= 1;
+    if (tableFull) return false;
+    const bool inSpan = square <= x2 && square < trackLength;
+    if (maxSize >= 0 && !inSpan) return false;
+    if (maxSize <= 0 && square < 1) return false;
+    if (maxSize == 0 && rampStartAhead(square, 1) == 0) return false;  // stuck on a ramp's start
+    return true;
 }
 
 }  // namespace
@@ -71,7 +85,7 @@ void addRamp(int32_t x1, int32_t x2, int32_t height) {
         const ListenerSquare start{0, 0};
         ramp.loopSound = startRampBody(ramp, start, givenHeight);
         if (isLongRamp(ramp)) ramp.endSound = startRampEnd(ramp, start, givenHeight);
-        ramp.requiredSpeed = 2 * ((x2 - x1) + givenHeight) + random(5, 10);
+        ramp.requiredSpeed = wrap32(2 * ((static_cast<int64_t>(x2) - x1) + givenHeight) + random(5, 10));
         return;
     }
 }
@@ -79,7 +93,7 @@ void addRamp(int32_t x1, int32_t x2, int32_t height) {
 void restartRampSounds() {
     const ListenerSquare bike{raceBike.x, raceBike.y};
     for (auto& ramp : ramps) {
-        if (ramp.x2 < 1 || std::abs(ramp.x2 - raceBike.x) > 500) continue;
+        if (ramp.x2 < 1 || gap(ramp.x2, raceBike.x) > 500) continue;
         if (!loopNeedsRestart(ramp.loopSound)) continue;
         ramp.loopSound = startRampBody(ramp, bike, ramp.height);
         if (isLongRamp(ramp) && loopNeedsRestart(ramp.endSound)) ramp.endSound = startRampEnd(ramp, bike, ramp.height);
@@ -92,7 +106,7 @@ void updateRampSounds() {
         if (ramp.x2 <= 0) continue;
         const bool endPlays = isSoundPlaying(0, ramp.endSound) != 0;
         const bool bodyPlays = isSoundPlaying(0, ramp.loopSound) != 0;
-        const int32_t beyondEnd = bikeX - ramp.x2;
+        const int64_t beyondEnd = static_cast<int64_t>(bikeX) - ramp.x2;
         // A short ramp falls silent 12 squares after its end.
         if (beyondEnd >= 12 && !endPlays && bodyPlays) stopSound(0, ramp.loopSound);
         if (ramp.x1 < bikeX && bikeX < ramp.x2 && endPlays && isSoundPlaying(0, ramp.loopSound) != 0) {
@@ -120,14 +134,14 @@ int32_t rampRequiredSpeedAt(int32_t x, int32_t y) {
 
 int32_t rampStartAhead(int32_t x, int32_t reach) {
     for (const auto& ramp : ramps) {
-        if (rampStands(ramp) && x <= ramp.x1 && ramp.x1 - x <= reach) return ramp.x1 - x;
+        if (rampStands(ramp) && x <= ramp.x1 && static_cast<int64_t>(ramp.x1) - x <= reach) return wrap32(static_cast<int64_t>(ramp.x1) - x);
     }
     return -1;
 }
 
 int32_t rampSizeNear(int32_t x) {
     for (const auto& ramp : ramps) {
-        if (ramp.x2 > 0 && nearRampStart(ramp, x)) return std::abs(ramp.x2 - ramp.x1) + ramp.height;
+        if (ramp.x2 > 0 && nearRampStart(ramp, x)) return wrap32(gap(ramp.x2, ramp.x1) + ramp.height);
     }
     return -1;
 }
@@ -169,12 +183,13 @@ void addBox(int32_t x, int32_t y, int32_t size, const std::string& kind) {
 
 void addBoxSeries(int32_t x1, int32_t x2, int32_t y, int32_t count, int32_t minSize, int32_t maxSize) {
     int32_t square = x1;
-    for (int32_t n = 0; n <= count; ++n) {
+    for (int64_t n = 0; n <= count; ++n) {
+        if (!seriesCanPlaceMore(square, x2, maxSize)) break;
         // No box on the very square where a ramp starts.
         if (square <= x2 && square < trackLength && rampStartAhead(square, 1) != 0) {
             addBox(square, y, random(minSize, maxSize), "");
         }
-        square += random(0, maxSize);
+        square = wrap32(static_cast<int64_t>(square) + random(0, maxSize));
     }
 }
 
@@ -183,18 +198,18 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach) {
     int32_t hits = 0;
     for (auto& box : boxes) {
         if (box.x <= 0 || box.smashed != 0) continue;
-        if (x > box.x && x - box.x > 3 * reach) {
-            addScore(-60 * (box.size + 1));
+        if (x > box.x && static_cast<int64_t>(x) - box.x > 3 * static_cast<int64_t>(reach)) {
+            addScore(wrap32(-60 * (static_cast<int64_t>(box.size) + 1)));
             playSound(0, "buzz.flac", 0, 0, 0.0, 0.0f, 0.0f, 100);
             box.smashed = 1;
-        } else if (std::abs(x - box.x) <= reach && std::abs(y - box.y) <= 2) {
+        } else if (gap(x, box.x) <= reach && gap(y, box.y) <= 2) {
             ++hits;
             // Every further box of one sweep is worth more during a power trip,
             // and less while the trip cools down.
-            addScore(clamp((box.size + 1) * 20 + powerTrip * 50 * hits, 0, 5000));
-            if (raceBike.speed > 10) raceBike.speed -= box.size + 1;
+            addScore(clamp((box.size + 1.0) * 20 + powerTrip * 50.0 * hits, 0, 5000));
+            if (raceBike.speed > 10) raceBike.speed -= box.size + 1.0;
             std::string soundName = "bowl" + std::to_string(random(1, 3)) + ".flac";
-            if (box.size * 25 <= raceBike.speed || powerTrip >= 1) soundName = "perfectdestroy.flac";
+            if (box.size * 25.0 <= raceBike.speed || powerTrip >= 1) soundName = "perfectdestroy.flac";
             stopSound(0, box.sound);
             playAtSquare(box.kind + soundName, raceListener(), box.x, box.y, 0, random(85, 135));
             box.smashed = 1;

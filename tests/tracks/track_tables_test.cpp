@@ -1,3 +1,4 @@
+#include <climits>
 #include <functional>
 
 #include "economy/weapons.h"
@@ -183,6 +184,44 @@ TEST_F(TrackTables, ARestartedRedLightStaysRedForThreeTicks) {
     runClock(1100);
     updateStopLights();
     EXPECT_EQ(stopLights[0].state, 1);
+}
+
+// Track files may give any 32-bit number; none may stall the loader or break
+// the arithmetic of the queries.
+TEST_F(TrackTables, ExtremeFileNumbersAreHandled) {
+    constexpr int32_t big = INT32_MAX;
+    constexpr int32_t small = INT32_MIN;
+    addRamp(small, big, big);
+    addRamp(1, big, small);
+    addSkyDestroyer(small, big, big);
+    addBomb(small, big, small, big, big, big, big);
+    addCoolingStrip(small, big, big);
+    addBarrier(small, big, small, big, big);
+    addStopLight(big, big, small);
+    EXPECT_EQ(rampAt(0, 0), 0);
+    EXPECT_EQ(rampStartAhead(small, big), -1);
+    EXPECT_EQ(rampSizeNear(1), -2);  // (INT32_MAX - 1) + INT32_MIN
+    EXPECT_EQ(countRampStarts(-2, 2), 1);
+    EXPECT_EQ(skyDestroyerHeightNear(small), big);
+    EXPECT_EQ(skyDestroyerAhead(small, big), 0);
+    EXPECT_EQ(barrierAhead(big, 0), -1);
+    armBombs(small, small);
+    runClock(1100);
+    updateStopLights();
+    updateBombs();
+    smashBoxes(big, big, big);
+    ramBarrier(small + 1, 0);
+    restartTrack();
+
+    trackLength = big;
+    addBoxSeries(1, 3, 0, big, 0, 0);  // step 0: one square filled, then the table is full
+    EXPECT_EQ(boxes[boxCapacity - 1].x, 1);
+    clearTrack();
+    addRamp(5, 9, 2);
+    addBoxSeries(5, 9, 0, big, 0, 0);  // stuck on a ramp's start
+    addBoxSeries(10, 20, 0, big, 0, 5);
+    addBoxSeries(30, 40, 0, big, -3, -3);
+    EXPECT_EQ(boxes[0].x, 10);
 }
 
 }  // namespace
