@@ -40,6 +40,22 @@ const char* const soundNames[] = {
     "wall.flac", "wgen-dest.flac",
 };
 
+// Name, reference square and extents of a source spread over an area.
+struct Area {
+    const char* name;
+    int32_t x, right, y, front, loop;
+};
+
+void expectArea(const SoundSourceInfo& source, const Area& area) {
+    EXPECT_TRUE(source.found) << area.name;
+    EXPECT_EQ(source.name, area.name);
+    EXPECT_EQ(source.x, area.x) << area.name;
+    EXPECT_EQ(source.right, area.right) << area.name;
+    EXPECT_EQ(source.y, area.y) << area.name;
+    EXPECT_EQ(source.front, area.front) << area.name;
+    EXPECT_EQ(source.loop, area.loop) << area.name;
+}
+
 class ElementSounds : public test::TrackTest {
 protected:
     void SetUp() override {
@@ -84,26 +100,14 @@ TEST_F(ElementSounds, AShortRampHumsOverItsWholeLengthALongOneHasAnEnd) {
     addRamp(100, 104, 3);
     addRamp(100, 120, 6);
     const SoundSourceInfo shortBody = soundSourceInfo(0, ramps[0].loopSound);
-    ASSERT_TRUE(shortBody.found);
-    EXPECT_EQ(shortBody.name, "ramploop.flac");
-    EXPECT_EQ(shortBody.x, 100);
-    EXPECT_EQ(shortBody.right, 4);
-    EXPECT_EQ(shortBody.y, 0);
-    EXPECT_EQ(shortBody.front, 3);
-    EXPECT_EQ(shortBody.loop, 1);
+    expectArea(shortBody, {"ramploop.flac", 100, 4, 0, 3, 1});
     EXPECT_FLOAT_EQ(shortBody.pitch, static_cast<float>(ramps[0].pitch));
     EXPECT_EQ(ramps[0].endSound, 0);
 
     const SoundSourceInfo body = soundSourceInfo(0, ramps[1].loopSound);
     const SoundSourceInfo end = soundSourceInfo(0, ramps[1].endSound);
-    ASSERT_TRUE(body.found);
-    ASSERT_TRUE(end.found);
-    EXPECT_EQ(body.x, 100);
-    EXPECT_EQ(body.right, 15);
-    EXPECT_EQ(end.name, "rampdown.flac");
-    EXPECT_EQ(end.x, 120);
-    EXPECT_EQ(end.right, 0);
-    EXPECT_EQ(end.front, 6);
+    expectArea(body, {"ramploop.flac", 100, 15, 0, 6, 1});
+    expectArea(end, {"rampdown.flac", 120, 0, 0, 6, 1});
     EXPECT_FLOAT_EQ(end.pitch, body.pitch);
 
     addRamp(200, 202, 0);  // a drawn height still sounds at ground level only
@@ -150,11 +154,7 @@ TEST_F(ElementSounds, ASmashedBoxPlaysItsKindWithTheSpeedsSound) {
         powerTrip = c.powerTrip;
         addBox(100, 2, 4, "");
         const int32_t hum = boxes[0].sound;
-        const SoundSourceInfo humInfo = soundSourceInfo(0, hum);
-        EXPECT_EQ(humInfo.name, "blockloop.flac");
-        EXPECT_EQ(humInfo.x, 100);
-        EXPECT_EQ(humInfo.y, 2);
-        EXPECT_EQ(humInfo.loop, 1);
+        expectArea(soundSourceInfo(0, hum), {"blockloop.flac", 100, 0, 2, 0, 1});
         headless::clearEvents();
         smashBoxes(100, 2, 2);
         EXPECT_FALSE(soundSourceInfo(0, hum).found);
@@ -198,15 +198,8 @@ TEST_F(ElementSounds, RestartStandsBoxesAndBarriersUpWithTheirHum) {
 
     const SoundSourceInfo box = soundSourceInfo(0, boxes[0].sound);
     const SoundSourceInfo wall = soundSourceInfo(0, barriers[0].sound);
-    ASSERT_TRUE(box.found);
-    ASSERT_TRUE(wall.found);
-    EXPECT_EQ(box.name, "blockloop.flac");
-    EXPECT_EQ(box.loop, 1);
-    EXPECT_EQ(wall.name, "wall.flac");
-    EXPECT_EQ(wall.x, 150);
-    EXPECT_EQ(wall.right, 2);
-    EXPECT_EQ(wall.front, 10);
-    EXPECT_EQ(wall.loop, 1);
+    expectArea(box, {"blockloop.flac", 100, 0, 0, 0, 1});
+    expectArea(wall, {"wall.flac", 150, 2, 0, 10, 1});
     EXPECT_GE(wall.pitch, 90);
     EXPECT_LE(wall.pitch, 175);
 }
@@ -218,10 +211,7 @@ TEST_F(ElementSounds, ALightTicksWithItsStateFromTheGroundUp) {
     updateStopLights();
     const auto sources = played();
     ASSERT_EQ(sources.size(), 1u);
-    EXPECT_EQ(sources[0].name, "stoplt2.flac");
-    EXPECT_EQ(sources[0].x, 60);
-    EXPECT_EQ(sources[0].y, 0);
-    EXPECT_EQ(sources[0].front, 40);
+    expectArea(sources[0], {"stoplt2.flac", 60, 0, 0, 40, 0});
     EXPECT_FLOAT_EQ(sources[0].pitch, 100);
 }
 
@@ -290,30 +280,14 @@ TEST_F(ElementSounds, ARammedBarrierLeavesItsWreckageSounding) {
     EXPECT_FALSE(soundSourceInfo(0, hum).found);
     const auto sources = played();
     ASSERT_EQ(sources.size(), 1u);
-    EXPECT_EQ(sources[0].name, "wgen-dest.flac");
-    EXPECT_EQ(sources[0].loop, 1);
-    EXPECT_EQ(sources[0].x, 100);
-    EXPECT_EQ(sources[0].right, 4);
-    EXPECT_EQ(sources[0].front, 10);
+    expectArea(sources[0], {"wgen-dest.flac", 100, 4, 0, 10, 1});
 }
 
 TEST_F(ElementSounds, StripsAndDestroyersHumOverTheirAreas) {
     addCoolingStrip(100, 110, 3);
     addSkyDestroyer(200, 230, 12);
-    const SoundSourceInfo vent = soundSourceInfo(0, coolingStrips[0].sound);
-    const SoundSourceInfo destroyer = soundSourceInfo(0, skyDestroyers[0].sound);
-    EXPECT_EQ(vent.name, "vent.flac");
-    EXPECT_EQ(vent.x, 100);
-    EXPECT_EQ(vent.right, 10);
-    EXPECT_EQ(vent.y, 3);
-    EXPECT_EQ(vent.front, 4);
-    EXPECT_EQ(vent.loop, 1);
-    EXPECT_EQ(destroyer.name, "sky_destroyer.flac");
-    EXPECT_EQ(destroyer.x, 200);
-    EXPECT_EQ(destroyer.right, 30);
-    EXPECT_EQ(destroyer.y, 9);
-    EXPECT_EQ(destroyer.front, 43);
-    EXPECT_EQ(destroyer.loop, 1);
+    expectArea(soundSourceInfo(0, coolingStrips[0].sound), {"vent.flac", 100, 10, 3, 4, 1});
+    expectArea(soundSourceInfo(0, skyDestroyers[0].sound), {"sky_destroyer.flac", 200, 30, 9, 43, 1});
 }
 
 }  // namespace
