@@ -26,7 +26,6 @@ void messageBox(const std::string& title, const std::string& text, MessageIcon) 
 }
 std::string textInput(const std::string&, const std::string&, const std::string&) { return ""; }
 void setClipboardText(const std::string&) {}
-void beep(int, int) {}
 bool startProgram(const std::string&) { return false; }
 std::string ownExecutablePath() { return ""; }
 void traceSound(int, const std::string&, int, bool) {}
