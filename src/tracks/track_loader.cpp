@@ -171,10 +171,14 @@ LoadResult loadTrack(const std::string& name) {
     closePack(pack);
     if (block.empty()) return LoadResult::NoEntry;
 
-    // Steps 4 and 5: decrypt and validate. An entry that cannot be decrypted
-    // reads as no text, which fails the validation.
+    // Step 4: an entry that cannot be decrypted reads as no text, which fails
+    // the validation.
     if (!decryptBlob(block, dataKey())) block.clear();
-    std::string_view bytes(reinterpret_cast<const char*>(block.data()), block.size());
+    return loadTrackText(name, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+}
+
+LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
+    // Step 5: the text ends at the first zero byte; its first line must be the track's name.
     bytes = bytes.substr(0, bytes.find('\0'));
     const std::string text = windows1252ToUtf8(bytes);
     const std::vector<std::string_view> lines = splitLines(text);
