@@ -5,6 +5,8 @@
 
 namespace tarvex {
 
+struct Bike;
+
 // One shop item: an upgrade of the current bike, or a bike for sale.
 struct Upgrade {
     std::string description;
@@ -30,6 +32,10 @@ void defineUpgrade(const std::string& key, const std::string& name, const std::s
                    const std::string& category);
 void registerUpgrades();  // the seven upgrades, at start-up
 void computePrices();
-void applyUpgrade(const Upgrade& upgrade);
+void applyUpgrade(const Upgrade& upgrade);  // on currentBike, unclamped
+
+// The shop leaves an upgrade out once the stat it improves is at the bike's limit
+// (the strikeout kit once installed).
+bool upgradeAtLimit(const Upgrade& upgrade, const Bike& bike);
 
 }  // namespace tarvex

@@ -1,20 +1,294 @@
-// Placeholder until the menu engine lands.
 #include "shell/menu.h"
+
+#include "audio/sound_pool.h"
+#include "platform/clock.h"
+#include "shell/random.h"
+#include "shell/shared.h"
+#include "shell/speech.h"
 
 namespace tarvex {
 
 MenuState menuState;
 
-void resetMenu() {
-    const int32_t volume = menuState.musicVolume;
-    menuState = MenuState{};
-    menuState.musicVolume = volume;
+namespace {
+
+// Menus and their music live on the interface pool.
+constexpr int32_t interfacePool = 1;
+constexpr int32_t fadeSteps = 45;
+constexpr int32_t pageJump = 21;  // items skipped by Page Up and Page Down
+constexpr int32_t quietestMusic = -10;
+
+// The letter search reads the US layout by physical position. The last
+// entry, code 96, is an extra key some keyboards report beside the grave key.
+struct TypedKey {
+    int code;
+    const char* plain;
+    const char* shifted;
+};
+constexpr TypedKey typedKeys[] = {
+    {key::Grave, "`", "~"},       {key::D1, "1", "!"},           {key::D2, "2", "@"},
+    {key::D3, "3", "#"},          {key::D4, "4", "$"},           {key::D5, "5", "%"},
+    {key::D6, "6", "^"},          {key::D7, "7", "&"},           {key::D8, "8", "*"},
+    {key::D9, "9", "("},          {key::D0, "0", ")"},           {key::Minus, "-", "_"},
+    {key::Equals, "=", "+"},      {key::Q, "q", "Q"},            {key::W, "w", "W"},
+    {key::E, "e", "E"},           {key::R, "r", "R"},            {key::T, "t", "T"},
+    {key::Y, "y", "Y"},           {key::U, "u", "U"},            {key::I, "i", "I"},
+    {key::O, "o", "O"},           {key::P, "p", "P"},            {key::LeftBracket, "[", "{"},
+    {key::RightBracket, "]", "}"}, {key::A, "a", "A"},           {key::S, "s", "S"},
+    {key::D, "d", "D"},           {key::F, "f", "F"},            {key::G, "g", "G"},
+    {key::H, "h", "H"},           {key::J, "j", "J"},            {key::K, "k", "K"},
+    {key::L, "l", "L"},           {key::Semicolon, ";", ":"},    {key::Apostrophe, "'", "\""},
+    {key::Backslash, "\\", "|"},  {key::Z, "z", "Z"},            {key::X, "x", "X"},
+    {key::C, "c", "C"},           {key::V, "v", "V"},            {key::B, "b", "B"},
+    {key::N, "n", "N"},           {key::M, "m", "M"},            {key::Comma, ",", "<"},
+    {key::Period, ".", ">"},      {key::Slash, "/", "?"},        {key::Space, " ", " "},
+    {96, "~", ":"},
+};
+
+int32_t nowMs() { return platform::clockMs(); }
+
+void playInterfaceSound(const std::string& name) {
+    if (!name.empty()) playSound(interfacePool, name, 0, 0, 0, 0, 0, 100);
 }
-void addMenuItem(const std::string&, const std::string&, const std::string&, int32_t) {}
-std::string runMenu(const std::string&, const std::string&, const std::string&, const std::string&,
-                    const std::string&, const std::string&, int32_t, int32_t, int32_t) {
+
+// Lengths count UTF-16 code units, so the rest time before a description
+// does not depend on how the text is stored.
+int32_t utf16Length(const std::string& text) {
+    int32_t units = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        units += c >= 0xF0 ? 2 : 1;        // four-byte forms are surrogate pairs
+    }
+    return units;
+}
+
+bool startsWithIgnoreCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && equalsIgnoreCase(std::string_view(text).substr(0, prefix.size()), prefix);
+}
+
+struct RunArguments {
+    const std::string& moveSound;
+    const std::string& wrapSound;
+    int32_t wrap;
+};
+
+void playMoveSound(const std::string& moveSound) {
+    if (moveSound.empty()) return;
+    if (menuState.randomMoveSound == 0) {
+        playInterfaceSound(moveSound);
+    } else {
+        playInterfaceSound(moveSound + std::to_string(random(1, menuState.randomMoveCount)) + ".flac");
+    }
+}
+
+void announceCurrentItem() {
+    const MenuItem& item = menuState.items[menuState.currentIndex];
+    if (menuState.itemSoundMode == 0) {
+        speak(item.label);
+    } else {
+        stopSound(interfacePool, menuState.itemSound);
+        menuState.itemSound = playSound(interfacePool, item.id, 0, 0, 0, 0, 0, 100);
+    }
+    menuState.lastMoveTime = nowMs();
+}
+
+// Moving past an end repeats the end item and its sounds (every menu of the
+// game is run without wrapping).
+void moveTo(int32_t index, const RunArguments& run) {
+    menuState.currentIndex = index;
+    if (menuState.currentIndex > menuState.lastIndex) {
+        if (run.wrap == 1) {
+            menuState.currentIndex = 0;
+            playInterfaceSound(run.wrapSound);
+        } else {
+            menuState.currentIndex = menuState.lastIndex;
+        }
+    } else if (menuState.currentIndex < 0) {
+        if (run.wrap == 1) {
+            menuState.currentIndex = menuState.lastIndex;
+            playInterfaceSound(run.wrapSound);
+        } else {
+            menuState.currentIndex = 0;
+        }
+    }
+    announceCurrentItem();
+    playMoveSound(run.moveSound);
+}
+
+// Lowers the music one decibel per fade step over 45 steps, then stops it.
+void fadeOutMusic() {
+    int32_t last = nowMs();
+    for (int32_t k = 0; k < fadeSteps; ++k) {
+        while (nowMs() - last < menuState.fadeStep) pollEvents();
+        last = nowMs();
+        setSoundParams(interfacePool, menuState.musicSound, 0, static_cast<float>(menuState.musicVolume - k), 100);
+    }
+    stopSound(interfacePool, menuState.musicSound);
+}
+
+bool musicPlaying() { return isSoundPlaying(interfacePool, menuState.musicSound) == 1; }
+
+// One arrow key's step: a fresh press, or an auto-repeat step while held.
+bool arrowStep(int code, bool canRepeat) {
+    const bool pressed = keyHit(code) == 1;
+    if (pressed) return true;
+    return canRepeat && menuState.repeating == 1 && keyDown(code) &&
+           nowMs() - menuState.lastRepeat >= menuState.repeatInterval;
+}
+
+}  // namespace
+
+void resetMenu() {
+    MenuState fresh;
+    fresh.musicVolume = menuState.musicVolume;
+    if (menuState.keepMusic == 1) {
+        fresh.musicName = menuState.musicName;
+        fresh.musicSound = menuState.musicSound;
+    }
+    fresh.repeatInterval = 50;
+    fresh.holdDelay = 350;
+    fresh.fadeStep = 45;
+    menuState = std::move(fresh);
+}
+
+void addMenuItem(const std::string& id, const std::string& label, const std::string& description, int32_t enabled) {
+    if (!menuState.items.back().id.empty()) {
+        menuState.items.emplace_back();
+        menuState.lastIndex = static_cast<int32_t>(menuState.items.size()) - 1;
+    }
+    MenuItem& item = menuState.items.back();
+    item.id = id;
+    item.label = label.empty() ? id : label;
+    item.description = description;
+    item.enabled = static_cast<uint8_t>(enabled);
+}
+
+std::string typedCharacter() {
+    const bool shifted = keyDown(key::LeftShift) || keyDown(key::RightShift);
+    for (const TypedKey& typed : typedKeys) {
+        if (keyHit(typed.code) == 1) return shifted ? typed.shifted : typed.plain;
+    }
     return "";
 }
-std::string typedCharacter() { return ""; }
+
+std::string runMenu(const std::string& intro, const std::string& moveSound, const std::string& openSound,
+                    const std::string& enterSound, const std::string& wrapSound, const std::string& music,
+                    int32_t wrap, int32_t repeatInterval, int32_t startDelay) {
+    const RunArguments run{moveSound, wrapSound, wrap};
+    MenuState& m = menuState;
+
+    playInterfaceSound(openSound);
+    if (startDelay > 0) {
+        const int32_t start = nowMs();
+        while (nowMs() - start < startDelay) pollEvents();
+    }
+    speak(intro + " " + m.items[0].label);
+    if (!music.empty() && music != m.musicName && !musicPlaying()) {
+        m.musicSound = playSound(interfacePool, music, 1, 0, 0, 0, static_cast<float>(m.musicVolume), 100);
+        m.musicName = music;
+    }
+    m.repeating = 0;
+    m.holdStart = nowMs();
+    if (repeatInterval > 0) m.repeatInterval = repeatInterval;
+    m.lastMoveTime = nowMs();
+    m.descriptionSpoken = 0;
+    const int32_t introLength = utf16Length(intro);
+
+    for (;;) {
+        pollEvents();
+        const int32_t passTime = nowMs();
+
+        if (keyHit(key::Escape) == 1) {
+            if (m.keepMusic == 0 && !music.empty()) fadeOutMusic();
+            stopSound(interfacePool, m.itemSound);
+            playInterfaceSound(m.backSound);
+            return "";
+        }
+
+        // Auto-repeat starts once an arrow has been held for holdDelay.
+        const bool upDown = keyDown(key::Up), downDown = keyDown(key::Down);
+        if (((m.repeating == 0 && upDown) || downDown) && passTime - m.holdStart >= m.holdDelay) {
+            m.repeating = 1;
+            m.holdStart = passTime;
+        } else if (!upDown && !downDown) {
+            m.holdStart = passTime;
+            m.repeating = 0;
+        }
+
+        // Auto-repeat never runs past an end, so it stops on the end item
+        // without repeating it; single presses there repeat it.
+        if (arrowStep(key::Down, m.currentIndex < m.lastIndex)) {
+            m.lastRepeat = m.holdStart = m.lastMoveTime = nowMs();
+            m.descriptionSpoken = 0;
+            moveTo(m.currentIndex + 1, run);
+        }
+        if (arrowStep(key::Up, m.currentIndex > 0)) {
+            m.lastRepeat = m.holdStart = m.lastMoveTime = nowMs();
+            m.descriptionSpoken = 0;
+            moveTo(m.currentIndex - 1, run);
+        }
+
+        if (keyHit(key::Home) == 1) {
+            moveTo(0, run);
+            m.lastMoveTime = nowMs();
+            m.descriptionSpoken = 0;
+        }
+        if (keyHit(key::End) == 1) {
+            moveTo(m.lastIndex, run);
+            m.lastMoveTime = nowMs();
+            m.descriptionSpoken = 0;
+        }
+
+        // Page keys jump while held, one jump per pass, but only where no
+        // music plays: there they set the music volume instead.
+        if (music.empty() && !musicPlaying()) {
+            if (keyDown(key::PageDown) && m.currentIndex < m.lastIndex - pageJump) moveTo(m.currentIndex + pageJump, run);
+            if (keyDown(key::PageUp) && m.currentIndex > pageJump) moveTo(m.currentIndex - pageJump, run);
+        }
+        if (nowMs() - m.lastFadeStep >= m.fadeStep && musicPlaying()) {
+            m.lastFadeStep = nowMs();
+            const int32_t before = m.musicVolume;
+            if (keyDown(key::PageDown) && m.musicVolume > quietestMusic) --m.musicVolume;
+            if (keyDown(key::PageUp) && m.musicVolume < 0) ++m.musicVolume;
+            if (m.musicVolume != before) {
+                setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(m.musicVolume), 100);
+            }
+        }
+
+        if (keyHit(key::Return) == 1 && m.items[m.currentIndex].enabled == 1) {
+            const std::string chosen = m.items[m.currentIndex].id;
+            // Choosing the last item of a menu with a back sound is leaving it.
+            if (!enterSound.empty() && (m.backSound.empty() || m.currentIndex < m.lastIndex)) {
+                playInterfaceSound(enterSound);
+            } else if (m.currentIndex == m.lastIndex && !m.backSound.empty()) {
+                playInterfaceSound(m.backSound);
+            }
+            stopSound(interfacePool, m.itemSound);
+            if (m.keepMusic == 0 && !music.empty()) fadeOutMusic();
+            resetMenu();
+            return chosen;
+        }
+
+        // The description follows after a rest that grows with the intro and
+        // the item's id.
+        const MenuItem& item = m.items[m.currentIndex];
+        if (m.descriptionSpoken == 0 && !item.description.empty() &&
+            nowMs() - m.lastMoveTime >= 10 * introLength + 15 * utf16Length(item.id) + 1000) {
+            m.lastMoveTime = nowMs();
+            speak(item.description);
+            m.descriptionSpoken = 1;
+        }
+
+        const std::string typed = typedCharacter();
+        if (!typed.empty()) {
+            for (int32_t i = 0; i <= m.lastIndex; ++i) {
+                if (i != m.currentIndex && startsWithIgnoreCase(m.items[i].label, typed)) {
+                    moveTo(i, run);
+                    break;
+                }
+            }
+        }
+    }
+}
 
 }  // namespace tarvex

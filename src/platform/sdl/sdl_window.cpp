@@ -1,0 +1,162 @@
+// The game window, its events and the keyboard, on SDL2.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+
+namespace tarvex::platform {
+namespace {
+
+SDL_Window* window = nullptr;
+bool closePending = false;
+KeyboardState keysDown{};
+// Keys pressed since the last read: a tap shorter than one event pass is
+// still seen down once, so no press is lost while the game is busy.
+KeyboardState keysPressed{};
+// Keys pressed while a dialog was open belong to the dialog: the game does
+// not see them until they are released, so the Return that closed a box does
+// not also choose a menu item.
+KeyboardState keysHeldByDialog{};
+
+// The window shows nothing; it is kept black so it does not show garbage.
+void paintWindow() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+}
+
+void forgetKeys() {
+    keysDown.fill(0);
+    keysPressed.fill(0);
+    keysHeldByDialog.fill(0);
+}
+
+}  // namespace
+
+namespace sdl {
+
+SDL_Window* gameWindow() { return window; }
+
+void keepCloseRequest() { closePending = true; }
+
+WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
+    switch (event.type) {
+        case SDL_QUIT: return WindowEvent::CloseRequest;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: return WindowEvent::CloseRequest;
+                case SDL_WINDOWEVENT_FOCUS_LOST: forgetKeys(); break;
+                case SDL_WINDOWEVENT_EXPOSED: paintWindow(); break;
+                default: break;
+            }
+            return WindowEvent::Other;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int code = directInputCode(event.key.keysym.scancode);
+            if (code < 0) return WindowEvent::Other;
+            const bool down = event.type == SDL_KEYDOWN;
+            keysDown[code] = down ? 1 : 0;
+            if (!down) {
+                keysHeldByDialog[code] = 0;
+            } else if (event.key.repeat == 0) {
+                (countPress ? keysPressed : keysHeldByDialog)[code] = 1;
+            }
+            return WindowEvent::Other;
+        }
+        default: return WindowEvent::Other;
+    }
+}
+
+}  // namespace sdl
+
+int32_t clockMs() { return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64())); }
+
+bool openWindow(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tarvex: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        std::fprintf(stderr, "tarvex: the window could not be opened: %s\n", SDL_GetError());
+        return false;
+    }
+    // The dialogs read typed text; key presses are read by position.
+    SDL_StopTextInput();
+    // Raise and focus once the window is mapped; give the desktop a moment to
+    // hand over the focus so the first words are not dropped.
+    const Uint64 deadline = SDL_GetTicks64() + 1000;
+    bool focusAsked = false;
+    while (SDL_GetTicks64() < deadline && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 20)) {
+            if (sdl::handleEvent(event) == WindowEvent::CloseRequest) closePending = true;
+        }
+        if (!focusAsked && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+            SDL_RaiseWindow(window);
+            SDL_SetWindowInputFocus(window);
+            focusAsked = true;
+        }
+    }
+    paintWindow();
+    return true;
+}
+
+bool windowInForeground() {
+    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+WindowEvent waitEvent(int timeoutMs) {
+    sdl::deliverSynthesizedSpeech();
+    if (closePending) {
+        closePending = false;
+        return WindowEvent::CloseRequest;
+    }
+    if (window == nullptr) {
+        if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
+        return WindowEvent::None;
+    }
+    WindowEvent result = WindowEvent::None;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? 0 : timeoutMs) == 0) return result;
+    // Take everything that queued up, so one pass sees the whole keyboard.
+    do {
+        const WindowEvent kind = sdl::handleEvent(event);
+        if (kind == WindowEvent::CloseRequest || result == WindowEvent::None) result = kind;
+    } while (result != WindowEvent::CloseRequest && SDL_PollEvent(&event));
+    return result;
+}
+
+void readKeyboard(KeyboardState& down) {
+    for (size_t code = 0; code < down.size(); ++code) {
+        down[code] = keysHeldByDialog[code] != 0 ? 0 : keysDown[code] | keysPressed[code];
+    }
+    keysPressed.fill(0);
+}
+
+void releaseDevices() {
+    forgetKeys();
+    sdl::shutDownSpeech();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+}
+
+void endProcess(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Speech threads may still sit in a library call; nothing is left to
+    // write, so the process ends without running destructors.
+    _exit(code);
+}
+
+void traceSound(int, const std::string&, int, bool) {}
+
+}  // namespace tarvex::platform

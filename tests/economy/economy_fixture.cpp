@@ -1,0 +1,43 @@
+#include "economy_fixture.h"
+
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/shared.h"
+#include "support/test_support.h"
+
+namespace tarvex::test {
+
+void resetEconomy(unsigned long long seed) {
+    resetPlatform(seed);
+    // In start-up order: the balance is drawn before the strikeout price and the bike ids.
+    setGlobalStartValues();
+    clearKeyLatches();
+    keyState.fill(0);
+    menuState = MenuState{};
+    upgradeList.clear();
+    weaponCatalogue.clear();
+    bikeCatalogue.clear();
+    garage.clear();
+    currentBike = Bike{};
+    raceBike = Bike{};
+    projectiles.fill(Projectile{});
+    registerUpgrades();
+    initWeapons();
+    fillBikeCatalogue();
+}
+
+Bike catalogueBike(const std::string& name) {
+    for (const Bike& bike : bikeCatalogue) {
+        if (bike.name == name) return bike;
+    }
+    return Bike{};
+}
+
+Upgrade* findItem(const std::string& key) {
+    for (Upgrade& item : upgradeList) {
+        if (item.key == key) return &item;
+    }
+    return nullptr;
+}
+
+}  // namespace tarvex::test
