@@ -106,7 +106,7 @@ TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     test::TempWorkDir dir;
     test::writeFile("sounds.dat", "x");
     test::writeFile("map.dat", "x");
-    EXPECT_EQ(runStartUp("wait 10"), 0);  // the main menu is not there yet and quits
+    EXPECT_EQ(runStartUp("press Escape\nwait 5000"), 0);  // Escape in the main menu quits
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
     ASSERT_EQ(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, firstTrackName);
