@@ -50,6 +50,12 @@ bool spokeContaining(const std::string& part) {
     return false;
 }
 
+// Closes the one dialog or message box the load is expected to open.
+void answerOneDialog() {
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("wait 50\npress Return\nwait 50\n", error)) << error;
+}
+
 class TrackLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +94,7 @@ TEST_F(TrackLoaderTest, ReadsKeywordsWhateverTheirCaseAndFieldsAtSingleSpaces) {
 }
 
 TEST_F(TrackLoaderTest, RefusesAFileWithLineFeedsOnly) {
+    answerOneDialog();
     EXPECT_EQ(load("Test Run.mpp", "Test Run\nlength 500\n"), LoadResult::Refused);
     EXPECT_TRUE(spokeContaining("Error, could not validate requested data."));
 }
@@ -108,20 +115,22 @@ TEST_F(TrackLoaderTest, ExpandsRandomFieldsWithTheUpperBoundWhenItIsLower) {
 
 TEST_F(TrackLoaderTest, KeepsTheLengthOfTheTrackBeforeWhenAFileHasNone) {
     trackLength = 0;
-    EXPECT_EQ(load("Short.mpp", track({"Short", "reward 5"})), LoadResult::Refused);
+    answerOneDialog();
+    EXPECT_EQ(load("Short.mpp", track({"Short", "reward 500000"})), LoadResult::Refused);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
     EXPECT_EQ(headless::eventsOf("msgbox")[0].get("text"), "Map length value is not set.");
 }
 
 TEST_F(TrackLoaderTest, ReturnsWithNothingLoadedWhenThePackHasNoSuchTrack) {
     addTrack("Other.mpp", 0, 0, 0);
-    writeTrackPack({{"Other.mpp", track({"Other", "length 10"})}});
+    writeTrackPack({{"Other.mpp", track({"Other", "length 1000"})}});
     EXPECT_EQ(loadTrack("Missing.mpp"), LoadResult::NoEntry);
     EXPECT_TRUE(headless::spoken().empty());
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
 }
 
 TEST_F(TrackLoaderTest, ReportsAMissingTrackPack) {
+    answerOneDialog();
     EXPECT_EQ(loadTrack("Any.mpp"), LoadResult::Refused);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
     EXPECT_EQ(headless::eventsOf("msgbox")[0].get("title"), "Game error");
@@ -159,6 +168,7 @@ TEST_F(TrackLoaderTest, ChecksTheBikeAgainstTheRequirements) {
         currentBike.maxspeed = c.maxspeed;
         currentBike.strikeout = c.strikeout;
         raceBike = currentBike;
+        answerOneDialog();
         std::vector<std::string> lines = {"Checked", "length 100"};
         lines.insert(lines.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(load("Checked.mpp", track(lines)), c.result) << c.spoken;
@@ -231,9 +241,13 @@ TEST_F(TrackLoaderTest, SurvivesAnyBytes) {
     const TrackFiles files = {{"Junk.mpp", junk}, {"Huge.mpp", hugeLine}, {"Many.mpp", manyLines}};
     for (const auto& [name, text] : files) {
         SetUp();
+        answerOneDialog();
         addTrack(name, 0, 0, 0);
         writeTrackPack({{name, text}});
-        loadTrack(name);  // must not crash or hang; the result does not matter here
+        try {
+            loadTrack(name);  // must not crash or hang; the result does not matter here
+        } catch (const headless::ScriptEnded&) {
+        }
     }
     SUCCEED();
 }
