@@ -6,5 +6,6 @@
 namespace tarvex {
 
 Screen createTrack() { return Screen{ScreenKind::MainMenu}; }
+bool buildMenu() { return false; }
 
 }  // namespace tarvex

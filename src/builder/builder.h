@@ -8,4 +8,8 @@ struct Screen;
 // the empty track in builder mode.
 Screen createTrack();
 
+// The build menu, opened with P while building. True when the player chose to
+// leave the race loop for the main menu.
+bool buildMenu();
+
 }  // namespace tarvex

@@ -1,12 +1,253 @@
-// Placeholder until the race lands.
 #include "race/race.h"
 
+#include <cstdlib>
+
+#include "audio/sound_pool.h"
+#include "builder/builder.h"
+#include "economy/bike.h"
+#include "economy/weapons.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "race/bike_physics.h"
+#include "race/bike_sounds.h"
+#include "race/engineer.h"
+#include "race/jumps.h"
+#include "race/race_state.h"
+#include "shell/dialogs.h"
+#include "shell/globals.h"
+#include "shell/main_menu.h"
+#include "shell/menu.h"
+#include "shell/random.h"
 #include "shell/screens.h"
+#include "shell/shared.h"
+#include "shell/speech.h"
+#include "tracks/elements.h"
+#include "tracks/track_loader.h"
 
 namespace tarvex {
 
-Screen setUpRace(const std::string&) { return Screen{ScreenKind::MainMenu}; }
-Screen raceLoop() { return Screen{ScreenKind::MainMenu}; }
-Screen endRace() { return Screen{ScreenKind::MainMenu}; }
+namespace {
+
+constexpr int32_t musicStepMs = 50;
+constexpr int32_t loadStepMs = 60;
+
+// The selection persists from race to race, so it may name a slot this bike lacks.
+WeaponSlot* selectedSlot() {
+    Bike& bike = raceBike;
+    if (bike.lastWeaponSlot < 0 || selectedWeapon < 0 || selectedWeapon > bike.lastWeaponSlot ||
+        selectedWeapon >= static_cast<int32_t>(bike.weapons.size())) {
+        return nullptr;
+    }
+    return &bike.weapons[selectedWeapon];
+}
+
+void selectWeapon() {
+    const Bike& bike = raceBike;
+    for (int32_t n = 1; n <= bike.lastWeaponSlot + 1 && n <= 10; ++n) {
+        if (keyHit(key::Escape + n) == 0 || selectedWeapon == n - 1) continue;  // digit n: 1..9, then 0
+        if (n - 1 >= static_cast<int32_t>(bike.weapons.size())) break;
+        selectedWeapon = n - 1;
+        speak(bike.weapons[n - 1].name);
+        break;
+    }
+}
+
+void fireWeapon() {
+    WeaponSlot* slot = selectedSlot();
+    if (slot == nullptr || slot->name.empty() || slot->ammo < 1 || !keyDown(key::V) ||
+        !stampAged(slot->lastShot, slot->fireInterval)) {
+        return;
+    }
+    const Bike& bike = raceBike;
+    slot->lastShot = now;
+    fireProjectile(bike.x, bike.y, 1, slot->range, slot->damage, random(40, 60), "");
+    if (random(1, 60) == 18) {
+        // Now and then the gun runs away with a burst.
+        const int32_t extra = random(1, 12) + 1;
+        for (int32_t i = 0; i < extra; ++i) {
+            fireProjectile(bike.x, bike.y, 1, slot->range + random(0, 35), slot->damage + random(0, 50000),
+                           random(40, 60), "");
+        }
+    }
+    slot->ammo -= 1;
+    playOnce(slot->soundPrefix + "f" + std::to_string(random(1, slot->shotSounds)) + ".flac", 0, random(100, 110));
+    playOnce(slot->soundPrefix + "t.flac", -6, random(80, 115));
+}
+
+void musicVolumeKeys() {
+    if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(0, trackMusic) == 0) return;
+    menuState.lastFadeStep = now;
+    if (keyDown(key::PageDown) && menuState.musicVolume > -10) {
+        menuState.musicVolume -= 1;
+    } else if (keyDown(key::PageUp) && menuState.musicVolume < 0) {
+        menuState.musicVolume += 1;
+    }
+    const MusicLevels levels = musicLevels(menuState.musicVolume, raceBike);
+    setSoundParams(0, trackMusic, 0, static_cast<float>(levels.main), 100);
+    setSoundParams(0, trackMusicAlt, 0, static_cast<float>(levels.alt), 100);
+}
+
+void weaponRadar() {
+    const Bike& bike = raceBike;
+    const WeaponSlot* slot = selectedSlot();
+    if (powerTrip >= 1 || bike.crashed != 0 || slot == nullptr || !stampAged(radarStamp, radarInterval)) return;
+    radarStamp = now;
+    if (radarRange <= 0) radarRange = slot->range;
+    const int32_t distance = barrierAhead(bike.x, bike.y);
+    if (distance > 0 && distance <= radarRange) playOnce("rampwarn.flac", -distance * 0.25);
+}
+
+void rewardCountdown() {
+    if (rewardLeft > 0 && trackEditMode == 0 && now - rewardStamp >= 1000) {
+        rewardStamp = now;
+        rewardLeft -= 1;
+    }
+}
+
+}  // namespace
+
+MusicLevels musicLevels(int32_t musicVolume, const Bike& bike) {
+    const int32_t height = clamp(bike.y * 0.75, 0, 100);
+    const int32_t grounded = (bike.airborne == 0 && bike.crashed == 0) ? 1 : 0;
+    return {clamp(musicVolume - height - 90 * bike.crashed, -90, 0) - 3,
+            clamp(musicVolume - 75 * bike.crashed - 35 * grounded, -100, 0)};
+}
+
+std::string positionReport() {
+    const Bike& bike = raceBike;
+    if (bike.crashed != 0) {
+        return "crashed, recovering on " + std::to_string(bike.wreckX) + ", " + std::to_string(bike.wreckY);
+    }
+    return std::string(bike.airborne != 0 ? "flying" : "driving") + " on " + std::to_string(bike.x) + ", " +
+           std::to_string(bike.y);
+}
+
+std::string temperatureReport() {
+    const Bike& bike = raceBike;
+    std::string text = "temperature" + std::to_string(roundEven(random(40, 45) + bike.heat * 0.5)) + ",";
+    if (bike.tilt == 0) {
+        text += " level";
+    } else if (bike.tilt >= 1 && bike.tilt <= 20) {
+        text += " positive " + std::to_string(bike.tilt) + " degrees";
+    } else if (bike.tilt >= -20 && bike.tilt <= -1) {
+        text += " negative " + std::to_string(-bike.tilt) + " degrees";
+    }
+    return text;
+}
+
+std::string scoreReport() { return std::to_string(score) + ", " + timePhrase(now - raceStart); }
+
+Screen setUpRace(const std::string& trackFile) {
+    clearTrack();
+    fatalCause = 0;
+    finished = 0;
+    score = 0;
+    loadVolume = 0;
+    newRecord = 0;
+    nextTrackUnlocked = 0;
+    powerTrip = 0;
+    boostTicks = 0;
+    seriesCount = 0;
+    seriesWindow = 7000;
+    lastRampTime = platform::clockMs();
+    // The pool was emptied with the track: no handle from the last race is ours.
+    rampSpan = 0;
+    tiltSound = -1;
+    jumpSound = -1;
+    temperatureSound = -1;
+    powerTripSound = -1;
+    resetEngineer();
+    startBikeSounds();
+    if (trackFile.empty() || trackFile == "c") return Screen{ScreenKind::RaceLoop};
+    switch (loadTrack(trackFile)) {
+        case LoadResult::Loaded: return Screen{ScreenKind::RaceLoop};
+        case LoadResult::Refused: return Screen{ScreenKind::MainMenu};
+        case LoadResult::NoEntry:
+            // An empty track would finish at once and pay a reward.
+            clearTrack();
+            readOutDialog("This track could not be found in the track pack.", "dlgopen1.flac", "dlgclose1.flac", "",
+                          0, 0, 0, 0);
+            return Screen{ScreenKind::MainMenu};
+    }
+    return Screen{ScreenKind::MainMenu};
+}
+
+bool handleRaceKeys() {
+    Bike& bike = raceBike;
+    if (keyHit(key::F5) != 0) {
+        if (trackEditMode == 1) {
+            trackEditMode = 2;
+            speak("playtest mode.");
+            restartTrack();
+        } else if (trackEditMode == 2) {
+            speak("builder mode.");
+            trackEditMode = 1;
+        }
+    }
+    if (trackEditMode >= 1 && keyHit(key::P) != 0 && buildMenu()) return true;
+    if (keyHit(key::C) != 0) speak(positionReport());
+    if (keyHit(key::Escape) != 0 && exitPrompt()) return true;
+    const bool riding = bike.crashed == 0 && bike.restarting == 0;
+    const bool zHeld = keyDown(key::Z);
+    const bool xHeld = keyDown(key::X);
+    if (riding) {
+        if (keyHit(key::T) != 0) speak(temperatureReport());
+        if (stampAged(loadStamp, loadStepMs)) {
+            loadStamp = now;
+            loadVolumeStep(zHeld, xHeld);
+        }
+        if (bike.airborne != 0) tiltKeys(keyDown(key::Right), keyDown(key::Left));
+        if (keyHit(key::S) != 0) speak(std::to_string(roundEven(bike.speed)));
+        if (bike.lastWeaponSlot >= 0) {
+            selectWeapon();
+            fireWeapon();
+        }
+        throttleKeys(zHeld, xHeld);
+        if (keyDown(key::Space)) brakeKey();
+    }
+    // Read every pass, so Space held through a crash is not taken for a press.
+    const bool spacePressed = keyHit(key::Space) != 0;
+    if (bike.crashed != 0 && spacePressed) sprintKey();
+    if (bike.restarting == 1) restartFall();
+    if (keyHit(key::E) != 0) speak(scoreReport());
+    if (trackEditMode >= 1 && !builderMusicName.empty() && keyHit(key::F3) != 0) {
+        if (isSoundPlaying(0, trackMusic) != 0) {
+            pauseSound(0, trackMusic);
+            pauseSound(0, trackMusicAlt);
+        } else {
+            resumeSound(0, trackMusic);
+            resumeSound(0, trackMusicAlt);
+        }
+    }
+    musicVolumeKeys();
+    return false;
+}
+
+PassResult racePass() {
+    pollEvents();
+    now = platform::clockMs();
+    updateProjectiles();
+    updateBike();
+    updateBombs();
+    updateWarnings();
+    updateStopLights();
+    if (handleRaceKeys()) return PassResult::Leave;
+    weaponRadar();
+    rewardCountdown();
+    powerTripPulse();
+    seriesTimeout();
+    if (fatalCause != 0 || finished == 1) return PassResult::RaceOver;
+    return PassResult::GoOn;
+}
+
+Screen raceLoop() {
+    for (;;) {
+        switch (racePass()) {
+            case PassResult::GoOn: break;
+            case PassResult::RaceOver: return Screen{ScreenKind::EndRace};
+            case PassResult::Leave: return Screen{ScreenKind::MainMenu};
+        }
+    }
+}
 
 }  // namespace tarvex

@@ -2,6 +2,8 @@
 
 #include "race/race_state.h"
 #include "shell/globals.h"
+#include "shell/dialogs.h"
+#include "shell/menu.h"
 #include "shell/screens.h"
 #include "shell/shared.h"
 
@@ -91,8 +93,42 @@ void markStoryHeard(const std::string& name, const std::string& id) {
     }
 }
 
-// Placeholders until the track selection and tours land.
-Screen startTour() { return Screen{ScreenKind::MainMenu}; }
-Screen selectTrack() { return Screen{ScreenKind::MainMenu}; }
+Screen startTour() {
+    // With no track at all there is nothing to race and no season to start.
+    if (trackList.empty()) return Screen{ScreenKind::MainMenu};
+    for (;;) {
+        for (const TrackRecord& record : trackList) {
+            if (record.tourClears < 3) {
+                tourMode = 1;
+                tourCompleted = 0;
+                return Screen{ScreenKind::SetUpRace, record.name};
+            }
+        }
+        for (TrackRecord& record : trackList) record.tourClears = 0;
+        readOutDialog("You are about to start a new season. Good luck!", "", "", "", 0, 0, 0, 0);
+    }
+}
+
+Screen selectTrack() {
+    resetMenu();
+    for (const TrackRecord& record : trackList) {
+        std::string label = record.name;
+        for (size_t at = label.find(".mpp"); at != std::string::npos; at = label.find(".mpp")) label.erase(at, 4);
+        label += ": successful clears: " + std::to_string(record.clears) + ", losses: " + std::to_string(record.losses);
+        if (record.bestTime != 0) {
+            label += ", best recorded time:  " + timePhrase(record.bestTime);
+        } else {
+            label += ", no saved record on this track yet. Why not make one!";
+        }
+        addMenuItem(record.name, label, "", 1);
+    }
+    addMenuItem("back", "", "", 1);
+    const std::string choice =
+        runMenu("Select a track. ", "menu5_move.flac", "", "menu5_enter.flac", "", "track_selection.flac", 0, 40, 0);
+    if (choice.empty() || choice == "back") return Screen{ScreenKind::MainMenu};
+    tourMode = 0;
+    tourCompleted = 0;
+    return Screen{ScreenKind::SetUpRace, choice};
+}
 
 }  // namespace tarvex

@@ -35,6 +35,7 @@ struct State {
     std::vector<int> releaseAfterPass;  // keys of a "press", released at the next pass
     std::vector<Command> script;
     bool hasScript = false;      // a script was loaded, even an empty one
+    int32_t passesWithoutScript = 0;
     size_t next = 0;             // next command to run
     int32_t resumeAt = 0;        // script time: the next command runs once the clock reaches it
     bool untilActive = false;
@@ -194,6 +195,11 @@ platform::WindowEvent pass(int timeoutMs) {
     const bool hadPresses = !s.releaseAfterPass.empty();
     s.releaseAfterPass.clear();
     if (scriptLoaded() && scriptDone() && !hadPresses) scriptRanOut();
+    // A test without a script that waits an hour of virtual time for a key
+    // is stuck: end it rather than spin forever.
+    if (!scriptLoaded() && s.endAction == ScriptEndAction::Throw && ++s.passesWithoutScript > 720000) {
+        throw ScriptEnded{};
+    }
     int32_t step = timeoutMs < 0 ? 0 : timeoutMs;
     if (!s.untilActive && s.next < s.script.size() && s.resumeAt - s.clock < step) {
         step = s.resumeAt - s.clock < 0 ? 0 : s.resumeAt - s.clock;
@@ -266,7 +272,7 @@ int32_t clock() { return state().clock; }
 void advance(int32_t ms) {
     if (ms <= 0) return;
     State& s = state();
-    s.clock += ms;
+    s.clock = static_cast<int32_t>(static_cast<uint32_t>(s.clock) + static_cast<uint32_t>(ms));  // wraps like the real counter
     for (auto& hook : s.clockHooks) hook(ms);
 }
 

@@ -1,0 +1,135 @@
+#include <string>
+
+#include "audio/sound_pool.h"
+#include "economy/bike.h"
+#include "persistence/save_file.h"
+#include "platform/clock.h"
+#include "race/race.h"
+#include "race/race_state.h"
+#include "shell/dialogs.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/random.h"
+#include "shell/screens.h"
+#include "shell/shared.h"
+#include "tracks/elements.h"
+#include "tracks/track_list.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr int32_t fadeSteps = 35;
+constexpr int32_t redLightFine = 5000;
+
+void resultDialog(const std::string& text, int32_t allowCopy) {
+    readOutDialog(text, "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, allowCopy);
+}
+
+int32_t playMusic(const std::string& name, int32_t loop) {
+    return playSound(0, name, loop, 0, 0, 0, static_cast<float>(menuState.musicVolume), 100);
+}
+
+void fadeOut(int32_t skyfall) {
+    for (int32_t k = 0; k < fadeSteps; ++k) {
+        while (platform::clockMs() - menuState.lastFadeStep < menuState.fadeStep) pollEvents();
+        menuState.lastFadeStep = platform::clockMs();
+        setSoundParams(0, trackMusic, 0, static_cast<float>(menuState.musicVolume - k), 100);
+        if (skyfall > 0) setSoundParams(0, skyfall, 0, static_cast<float>(-k - 4), static_cast<float>(random(85, 115)));
+    }
+    stopSound(0, trackMusic);
+    stopSound(0, skyfall);
+}
+
+std::string withoutExtension(std::string name) {
+    for (size_t at = name.find(".mpp"); at != std::string::npos; at = name.find(".mpp")) name.erase(at, 4);
+    return name;
+}
+
+std::string newPlaceName() { return "a_new_place" + std::to_string(random(1, 5)) + ".flac"; }
+
+}  // namespace
+
+int32_t raceReward(int32_t raceScore, int32_t rewardRemaining, int32_t luck) {
+    return clamp(roundEven(raceScore * 0.5 + rewardRemaining + luck), 1, 35000);
+}
+
+std::string lossReason() {
+    std::string reason;
+    if (fatalCause == 1) {
+        reason =
+            "You collided with a sky destroyer. Sky destroyers look quite spectacular when someone knocks them down "
+            "do they not? People build these things out of all kinds of materials so that when racers collide with "
+            "them... it looks simply amazing as they come crumbling down to the ground!";
+    } else if (fatalCause == 2) {
+        reason = "The mysterious beeping just ended your race. Oopsie!";
+    }
+    const int32_t lights = raceBike.redLights;
+    if (lights >= 3) {
+        reason += " You passed " + std::to_string(lights) +
+                  " stop lights. Stop lights must never be ignored when they are red. Due To this, you have scored "
+                  "no points, And have been fined " +
+                  std::to_string(redLightFine * lights) + " Tarvs.";
+    } else {
+        reason += " You managed a score of " + std::to_string(score);
+    }
+    return reason;
+}
+
+Screen endRace() {
+    currentBike.weapons = raceBike.weapons;  // ammunition spent stays spent
+    int32_t skyfall = 0;
+    if (fatalCause != 0 || raceBike.redLights >= 3) {
+        recordResult(currentTrackName, 0, "");
+        const std::string reason = lossReason();
+        finished = 0;
+        const int32_t cause = fatalCause;
+        clearTrack();
+        trackMusic = playMusic("youfail.flac", 1);
+        if (cause == 1) skyfall = playSound(0, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
+        resultDialog("crashy smash!Your run has come To an End, my friend. And the reason is simple, " + reason, 1);
+        tourMode = 0;
+        tourCompleted = 0;
+    } else {
+        // Won: finished with at most two red lights, whose fines were taken on the way.
+        clearTrack();
+        trackMusic = playMusic("youwin.flac", 1);
+        const int32_t reward = raceReward(score, rewardLeft, random(0, 50));
+        money += reward;
+        resultDialog("What a ride! You completed the track in " + timePhrase(now - raceStart) +
+                         ", obtaining a total score of " + std::to_string(score) + "! " + std::to_string(reward) +
+                         " Tarvs have been deposited into your account. Your new balance is " +
+                         std::to_string(money) + " tarvs.",
+                     1);
+        recordResult(currentTrackName, 1, "");
+        saveGame();
+    }
+    fadeOut(skyfall);
+    if (newRecord == 1) {
+        trackMusic = playMusic("newtime.flac", 0);
+        wait(2500);
+        resultDialog("Congratulations, that is a new record!", 0);
+    }
+    if (tourCompleted == 1) {
+        trackMusic = playMusic(newPlaceName(), 0);
+        wait(3500);
+        resultDialog("You have completed an entire tour! Great work!", 0);
+        tourMode = 0;
+        tourCompleted = 0;
+        for (TrackRecord& record : trackList) record.tourClears = 0;
+        saveGame();
+    }
+    if (nextTrackUnlocked == 1 && tourMode == 1) {
+        const std::string next = travelPointOf(currentTrackName);
+        trackMusic = playMusic(newPlaceName(), 0);
+        wait(4500);
+        resultDialog("Welcome to " + withoutExtension(next) + "!", 0);
+        return Screen{ScreenKind::SetUpRace, next};
+    }
+    newRecord = 0;
+    nextTrackUnlocked = 0;
+    if (tourMode == 1) return Screen{ScreenKind::SetUpRace, currentTrackName};
+    return Screen{ScreenKind::MainMenu};
+}
+
+}  // namespace tarvex

@@ -1,0 +1,128 @@
+#include <regex>
+
+#include "platform/keys.h"
+#include "race_fixture.h"
+
+namespace tarvex::test {
+namespace {
+
+using RaceLoop = RaceTest;
+
+void press(int code) {
+    headless::setKey(code, true);
+    racePass();
+    headless::setKey(code, false);
+    racePass();
+}
+
+TEST_F(RaceLoop, ReportsWordForWord) {
+    raceBike.x = 120;
+    raceBike.y = 0;
+    EXPECT_EQ(positionReport(), "driving on 120, 0");
+    raceBike.airborne = 1;
+    raceBike.y = 14;
+    EXPECT_EQ(positionReport(), "flying on 120, 14");
+    raceBike.crashed = 1;
+    raceBike.wreckX = 131;
+    raceBike.wreckY = 3;
+    EXPECT_EQ(positionReport(), "crashed, recovering on 131, 3");
+
+    raceBike.heat = 6;  // 40..45 + 3
+    const std::regex level("temperature(4[3-8]), level");
+    raceBike.tilt = 0;
+    EXPECT_TRUE(std::regex_match(temperatureReport(), level)) << temperatureReport();
+    raceBike.tilt = 3;
+    EXPECT_TRUE(std::regex_match(temperatureReport(), std::regex("temperature4[3-8], positive 3 degrees")));
+    raceBike.tilt = -8;
+    EXPECT_TRUE(std::regex_match(temperatureReport(), std::regex("temperature4[3-8], negative 8 degrees")));
+
+    score = -120;
+    raceStart = now - 75500;
+    EXPECT_EQ(scoreReport(), "-120, 1 minute and 15.5 seconds");
+}
+
+TEST_F(RaceLoop, KeysSpeakOncePerPress) {
+    raceBike.speed = 42.6;
+    raceBike.dragStamp = now + 1000000;
+    headless::setKey(key::S, true);
+    for (int i = 0; i < 20; ++i) racePass();
+    headless::setKey(key::S, false);
+    racePass();
+    const auto said = headless::spoken();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "43");
+    press(key::F5);  // nothing in a race
+    EXPECT_EQ(trackEditMode, 0);
+    EXPECT_EQ(headless::spoken().size(), 1u);
+}
+
+TEST_F(RaceLoop, WeaponsNeedASlotOfThisBike) {
+    WeaponSlot gun;
+    gun.name = "pea shooter";
+    gun.soundPrefix = "pea";
+    gun.fireInterval = 100;
+    gun.range = 40;
+    gun.shotSounds = 2;
+    gun.ammo = 5;
+    raceBike.weapons = {gun};
+    raceBike.lastWeaponSlot = 0;
+    selectedWeapon = 3;  // left over from a bike with more slots
+    headless::setKey(key::V, true);
+    for (int i = 0; i < 40; ++i) racePass();
+    EXPECT_EQ(raceBike.weapons[0].ammo, 5);
+    headless::setKey(key::V, false);
+    press(key::D2);  // beyond the bike's slots
+    EXPECT_EQ(selectedWeapon, 3);
+    press(key::D1);
+    EXPECT_EQ(selectedWeapon, 0);
+    EXPECT_EQ(headless::spoken().back(), "pea shooter");
+    headless::setKey(key::V, true);
+    for (int i = 0; i < 40; ++i) racePass();  // 200 ms: shots at 0, 100 and 200 ms at most
+    EXPECT_GE(raceBike.weapons[0].ammo, 2);
+    EXPECT_LE(raceBike.weapons[0].ammo, 3);
+    selectedWeapon = -1;
+}
+
+TEST_F(RaceLoop, MusicFollowsHeightAndCrash) {
+    Bike bike;
+    bike.crashed = 1;
+    EXPECT_EQ(musicLevels(-10, bike).main, -93);
+    EXPECT_EQ(musicLevels(-10, bike).alt, -85);
+    bike.crashed = 0;
+    EXPECT_EQ(musicLevels(-6, bike).main, -9);
+    EXPECT_EQ(musicLevels(-6, bike).alt, -41);  // the second layer waits for the air
+    bike.airborne = 1;
+    bike.y = 40;  // 30 dB off for the height
+    EXPECT_EQ(musicLevels(-6, bike).main, -39);
+    EXPECT_EQ(musicLevels(-6, bike).alt, -6);
+}
+
+TEST_F(RaceLoop, RewardCountsDownOncePerSecondInARaceOnly) {
+    rewardLeft = 100;
+    rewardStamp = now;
+    ride(3000, [] {});
+    EXPECT_EQ(rewardLeft, 97);
+    trackEditMode = 2;
+    ride(3000, [] {});
+    EXPECT_EQ(rewardLeft, 97);
+    trackEditMode = 0;
+}
+
+TEST_F(RaceLoop, EndsWhenFinishedOrFatal) {
+    raceBike.dragStamp = now + 1000000;
+    EXPECT_EQ(racePass(), PassResult::GoOn);
+    fatalCause = 2;
+    EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
+    fatalCause = 0;
+    finished = 1;
+    EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
+}
+
+TEST_F(RaceLoop, TrackMissingFromThePackIsNotRaced) {
+    const Screen next = setUpRace("Nowhere.mpp");
+    EXPECT_EQ(next.kind, ScreenKind::MainMenu);
+    EXPECT_EQ(headless::spoken().back().rfind("This track could not be found in the track pack.", 0), 0u);
+}
+
+}  // namespace
+}  // namespace tarvex::test
