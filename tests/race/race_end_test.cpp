@@ -5,6 +5,8 @@ namespace {
 
 class RaceEnd : public RaceTest {
 protected:
+    TempWorkDir folder;  // the won race saves the game here
+
     void SetUp() override {
         RaceTest::SetUp();
         addTrack("First.mpp", 0, 0, 0);
