@@ -118,6 +118,28 @@ TEST_F(RaceLoop, EndsWhenFinishedOrFatal) {
     EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
 }
 
+TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
+    raceBike.x = 400;
+    raceBike.y = 12;
+    raceBike.airborne = 1;
+    raceBike.crashed = 1;
+    raceBike.restarting = 1;
+    raceBike.speed = 90;
+    raceBike.rpm = 120;
+    raceBike.redLights = 2;
+    score = 777;
+    powerTrip = -1;
+    restartRace();
+    EXPECT_EQ(raceBike.x, 0);
+    EXPECT_EQ(raceBike.y, 0);
+    EXPECT_EQ(raceBike.airborne + raceBike.crashed + raceBike.restarting + raceBike.redLights, 0);
+    EXPECT_EQ(raceBike.speed, 0);
+    EXPECT_EQ(raceBike.rpm, 0);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(powerTrip, 0);
+    EXPECT_EQ(seriesWindow, 7000);
+}
+
 TEST_F(RaceLoop, TrackMissingFromThePackIsNotRaced) {
     const Screen next = setUpRace("Nowhere.mpp");
     EXPECT_EQ(next.kind, ScreenKind::MainMenu);
