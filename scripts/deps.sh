@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test, when any
-# is missing. Usage: scripts/deps.sh play|test
+# Installs the Debian packages the game needs to build and run (play) or to
+# build and run its tests (test), when any is missing. Installs nothing, and
+# needs no root, when all are there. Usage: scripts/deps.sh play|test
 set -euo pipefail
 
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libflac-dev libvorbis-dev libogg-dev
-               libssl-dev libspeechd2 espeak-ng libespeak-ng1)
-test_packages=(googletest libgtest-dev libgmock-dev xvfb xauth xdotool)
+               libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data)
+# The window test runs the real game on Xvfb, finds its window with xdotool
+# and xwininfo, and closes it with a small Python helper speaking Xlib.
+test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6)
 
-packages=("${play_packages[@]}")
-if [[ "${1:-play}" == "test" ]]; then packages+=("${test_packages[@]}"); fi
+case "${1:-play}" in
+    play) packages=("${play_packages[@]}") ;;
+    test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: scripts/deps.sh play|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -20,11 +26,13 @@ done
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-    if command -v sudo >/dev/null; then as_root=(sudo); else
-        echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+    if command -v sudo >/dev/null; then
+        as_root=(sudo)
+    else
+        echo "These packages are missing and installing them needs root (or sudo): ${missing[*]}" >&2
         exit 1
     fi
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

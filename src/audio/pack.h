@@ -24,9 +24,17 @@ struct PackReader {
     uint64_t nextOffset = 4;   // header of the next entry
 };
 
+// The largest entry the game reads or writes (its unpacked size). A header
+// claiming more is broken: no sound file comes near it, and honouring it
+// would allocate whatever a damaged file asks for.
+constexpr uint64_t maxEntrySize = uint64_t{256} << 20;
+
 // Opens a pack for reading; false (nothing open) when the file is missing or
 // its magic is wrong.
 bool openPack(const std::string& path, PackReader& pack);
+// The same over a stream opened by the caller (a file or memory); the pack
+// owns the stream from then on, also when the magic is wrong.
+bool openPackStream(std::FILE* stream, PackReader& pack);
 void closePack(PackReader& pack);
 
 // Walks the entries in file order from the first: rewindPack, then nextEntry
@@ -53,8 +61,13 @@ struct PackWriter {
 
 // Creates a new pack (replacing any file of that name) and writes its magic.
 bool createPack(const std::string& path, PackWriter& pack);
-// Appends one entry, compressed at the level when that makes it smaller.
+// Appends one entry, compressed at the level when that makes it smaller
+// (stream header included), raw otherwise. Names longer than 65535 bytes and
+// entries larger than maxEntrySize are refused. Every append is flushed, so a
+// write that does not complete fails the append that made it; after a failed
+// write the pack refuses further appends and its close reports the failure.
 bool appendEntry(PackWriter& pack, const std::string& name, const uint8_t* data, size_t size, int level);
+// Closes the pack; false when any write failed.
 bool closePackWriter(PackWriter& pack);
 
 }  // namespace tarvex

@@ -180,6 +180,13 @@ std::string saveText() {
     endProgram();
 }
 
+Bike* garageBike(int32_t id) {
+    for (Bike& bike : garage) {
+        if (bike.id == id) return &bike;
+    }
+    return nullptr;
+}
+
 void readLine(std::string_view line) {
     auto field = [&](int index) { return fieldWithRandom(line, index, ":", 1); };
     auto number = [&](int index) { return readNumber(field(index)); };
@@ -203,13 +210,7 @@ void readLine(std::string_view line) {
     } else if (key == "coins") {
         money = number(2);
     } else if (key == "cbike") {
-        const int32_t id = number(2);
-        for (const Bike& bike : garage) {
-            if (bike.id == id) {
-                currentBike = bike;
-                break;
-            }
-        }
+        if (const Bike* bike = garageBike(number(2))) currentBike = *bike;
     } else if (key == "bike") {
         const std::string name = field(2);
         for (const Bike& model : bikeCatalogue) {
@@ -234,13 +235,7 @@ void readLine(std::string_view line) {
         const int32_t slot = number(3);
         const std::string name = field(4);
         if (slot < 0 || slot > highestWeaponSlot) return;
-        Bike* owner = nullptr;
-        for (Bike& bike : garage) {
-            if (bike.id == id) {
-                owner = &bike;
-                break;
-            }
-        }
+        Bike* owner = garageBike(id);
         const Weapon* definition = nullptr;
         for (const Weapon& weapon : weaponCatalogue) {
             if (weapon.name == name) {

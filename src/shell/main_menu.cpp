@@ -1,12 +1,96 @@
-// Placeholder until the main menu lands: the game quits at once.
 #include "shell/main_menu.h"
 
+#include "audio/sound_pool.h"
+#include "economy/bike.h"
+#include "race/race_state.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "tracks/elements.h"
+#include "tracks/track_list.h"
 
 namespace tarvex {
+namespace {
 
-Screen mainMenu() { quitGame(); }
-bool exitPrompt() { return false; }
+bool tourUnderWay() {
+    for (const TrackRecord& record : trackList) {
+        if (record.tourClears > 0) return true;
+    }
+    return false;
+}
+
+void addMainMenuItems() {
+    if (!garage.empty()) {
+        if (currentBike.id > 0) {
+            addMenuItem("start", "Single race",
+                        "Race any of the areas you have gained access to, either as a practice run or compete to "
+                        "get the highest time possible!",
+                        1);
+            addMenuItem("start2", tourUnderWay() ? "Resume current tour" : "Start new tour",
+                        "Tours enable you to gain access to new areas. Complete one track 3 times and you will be "
+                        "invited to race in the next one!",
+                        1);
+        }
+        addMenuItem("hangar", "Visit your hangar",
+                    "Your hangar is where all your bikes reside. You can view, choose and service them here. Any "
+                    "bike you choose will be your default until you decide to change it later.",
+                    1);
+    }
+    if (money > 0) {
+        addMenuItem("shop", "Enter the shop",
+                    "The shop allows you to customize and upgrade your Tarvex bike. Upgrading and maintaining your "
+                    "rig is vital for the fastest times and performance benefits!",
+                    1);
+    }
+    addMenuItem("lgs", "Learn game sounds",
+                "Learn all the game's sounds. If you're new to this game and this concept, it is highly advised to "
+                "stop by here and familiarize yourself with each one, and also read the readme.",
+                1);
+    if (trackToolsEnabled) {
+        addMenuItem("create", "create a track", "", 1);
+        addMenuItem("pack", "pack maps from maps folder", "", 1);
+    }
+    addMenuItem("exit", "quit the game", "", 1);
+}
+
+}  // namespace
+
+Screen mainMenu() {
+    resetMenu();
+    addMainMenuItems();
+    const std::string choice =
+        runMenu("Welcome! Select an option and press enter to activate.", "menu1_move.flac", "menu1_open.flac",
+                "menu1_close.flac", "", "menumusic.flac", 0, 130, 0);
+    if (choice == "start") return Screen{ScreenKind::SelectTrack};
+    if (choice == "start2") return Screen{ScreenKind::StartTour};
+    if (choice == "shop") return Screen{ScreenKind::Shop, "", 1};
+    if (choice == "hangar") return Screen{ScreenKind::Hangar};
+    if (choice == "lgs") return Screen{ScreenKind::LearnSounds};
+    if (choice == "pack") return Screen{ScreenKind::PackTracks};
+    if (choice == "create") return Screen{ScreenKind::CreateTrack};
+    // "exit", and Escape: the main menu quits without a question.
+    quitGame();
+}
+
+bool exitPrompt() {
+    resetMenu();
+    addMenuItem("no", "no", "", 1);
+    addMenuItem("yes", "yes", "", 1);
+    pauseAll(0);
+    const std::string choice = runMenu("Exit?", "menu3_move.flac", "", "menu3_enter.flac", "", "", 0, 40, 0);
+    if (choice != "yes") {
+        resumeAll(0);
+        return false;
+    }
+    clearPool(0, 1);
+    clearTrack();
+    newRecord = 0;
+    tourMode = 0;
+    nextTrackUnlocked = 0;
+    tourCompleted = 0;
+    trackEditMode = 0;
+    return true;
+}
 
 }  // namespace tarvex

@@ -1,9 +1,107 @@
-// Placeholder until the settings file lands.
 #include "shell/settings.h"
 
-namespace tarvex {
+#include <unistd.h>
 
-void readSettings() {}
-void writeSettings() {}
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/shared.h"
+
+namespace tarvex {
+namespace {
+
+constexpr const char* settingsFile = "zodezaro.ini";
+constexpr const char* settingsTempFile = "zodezaro.ini.tmp";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// The file the game writes is a few dozen bytes; anything beyond this is not
+// a settings file and is not read.
+constexpr std::streamsize settingsReadLimit = 64 * 1024;
+
+constexpr int32_t defaultMusicVolume = -6;
+constexpr int32_t defaultSkipReadDialogs = 0;
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The value of key, matched without regard to case, from the first line that
+// sets it; nothing when no line does. Comment lines (";") and group lines
+// ("[name]") are skipped.
+std::optional<std::string_view> findSetting(std::string_view text, std::string_view key) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == ';' || line.front() == '[') continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (equalsIgnoreCase(trimmed(line.substr(0, equals)), key)) return trimmed(line.substr(equals + 1));
+    }
+    return std::nullopt;
+}
+
+// The number at the start of value; 0 when it does not start with one. The
+// game never changes the C locale, so the decimal point is always ".".
+double leadingNumber(std::string_view value) {
+    const std::string copy(value);
+    return std::strtod(copy.c_str(), nullptr);
+}
+
+int32_t leadingInteger(std::string_view value) {
+    if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+    long long number = 0;
+    const auto result = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (result.ec == std::errc::result_out_of_range) return !value.empty() && value.front() == '-' ? INT32_MIN : INT32_MAX;
+    if (result.ec != std::errc()) return 0;
+    if (number > INT32_MAX) return INT32_MAX;
+    if (number < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(number);
+}
+
+std::string readSettingsText() {
+    std::ifstream file(settingsFile, std::ios::binary);
+    if (!file) return "";
+    std::string text(static_cast<size_t>(settingsReadLimit), '\0');
+    file.read(text.data(), settingsReadLimit);
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0) text.erase(0, byteOrderMark.size());
+    return text;
+}
+
+}  // namespace
+
+void readSettings() {
+    const std::string text = readSettingsText();
+    const auto musicVolume = findSetting(text, "MusicVolume");
+    menuState.musicVolume = musicVolume ? roundEven(leadingNumber(*musicVolume)) : defaultMusicVolume;
+    const auto skip = findSetting(text, "SkipReadDialogs");
+    skipReadDialogs = skip ? leadingInteger(*skip) : defaultSkipReadDialogs;
+}
+
+// Written to a temporary file and renamed over the old one, so a crash while
+// quitting leaves the old settings or the new ones, never half a file.
+void writeSettings() {
+    const std::string text = std::string(byteOrderMark) + "\r\n" + "MusicVolume = " +
+                             std::to_string(menuState.musicVolume) + "\r\n" + "SkipReadDialogs = " +
+                             std::to_string(skipReadDialogs) + "\r\n";
+    std::FILE* file = std::fopen(settingsTempFile, "wb");
+    if (file == nullptr) return;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
+                         fsync(fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(settingsTempFile, settingsFile) != 0) std::remove(settingsTempFile);
+}
 
 }  // namespace tarvex

@@ -166,7 +166,11 @@ int32_t placeBoxSound(int32_t referenceX, int32_t referenceY, int32_t fromX, int
     const int32_t id = playPositionedFlat(0, name, referenceX, referenceY, fromX, fromY, loop, 0, 0.0, 0.0f,
                                           static_cast<float>(volume), static_cast<float>(pitch),
                                           static_cast<double>(startOffset), 0, 0, 0, 0);
-    setSoundBox(0, id, 0, toX - fromX, 0, toY - fromY, 0, 0);
+    // Extents of file-given boxes are worked out wide and wrap as 32-bit values.
+    const auto extent = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(to) - from));
+    };
+    setSoundBox(0, id, 0, extent(fromX, toX), 0, extent(fromY, toY), 0, 0);
     return id;
 }
 

@@ -12,6 +12,7 @@
 #include "persistence/save_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/sound_device.h"
 #include "platform/window.h"
 #include "race/race_state.h"
 #include "shell/dialogs.h"
@@ -72,7 +73,8 @@ bool initialiseGame() {
     setPoolPack(0, "sounds.dat");
     setPoolPack(1, "sounds.dat");
 
-    // Steps 5 and 6: devices (sound output opens with the first sound), key latches, the clock.
+    // Steps 5 and 6: devices, key latches, the clock.
+    platform::openAudioOutput();
     clearKeyLatches();
     keyState.fill(0);
     now = platform::clockMs();

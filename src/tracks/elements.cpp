@@ -1,10 +1,15 @@
-// Placeholder until the element behaviour lands: the tables exist, every
-// query answers as for an empty track.
+// The element tables of the current track and the two whole-track operations:
+// emptying the track, and putting a loaded track back to its starting state.
 #include "tracks/elements.h"
 
 #include "audio/sound_pool.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
+#include "platform/clock.h"
+#include "race/race_state.h"
+#include "shell/random.h"
+#include "tracks/element_sounds.h"
+#include "tracks/grid_math.h"
 #include "tracks/terrain.h"
 
 namespace tarvex {
@@ -16,6 +21,23 @@ std::array<CoolingStrip, coolingStripCapacity> coolingStrips{};
 std::array<Box, boxCapacity> boxes{};
 std::array<StopLight, stopLightCapacity> stopLights{};
 std::array<Barrier, barrierCapacity> barriers{};
+
+ListenerSquare raceListener() {
+    if (raceBike.crashed != 0) return {raceBike.wreckX, raceBike.wreckY};
+    return {raceBike.x, raceBike.y};
+}
+
+int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x, int32_t y, int32_t loop,
+                     int32_t pitch) {
+    return playPositionedFlat(0, name, listener.x, listener.y, x, y, loop, 0, 0.0, 0.0f, 0.0f,
+                              static_cast<float>(pitch), 0.0, 0, 0, 0, 0);
+}
+
+bool loopNeedsRestart(int32_t sound) {
+    if (isSoundPlaying(0, sound) != 0) return false;
+    stopSound(0, sound);
+    return true;
+}
 
 void clearTrack() {
     raceBike = currentBike;
@@ -31,33 +53,72 @@ void clearTrack() {
     clearPool(0, 1);
 }
 
-void restartTrack() {}
-void addRamp(int32_t, int32_t, int32_t) {}
-void restartRampSounds() {}
-void updateRampSounds() {}
-int32_t rampAt(int32_t, int32_t) { return 0; }
-int32_t rampRequiredSpeedAt(int32_t, int32_t) { return 0; }
-int32_t rampStartAhead(int32_t, int32_t) { return -1; }
-int32_t rampSizeNear(int32_t) { return -1; }
-int32_t countRampStarts(int32_t, int32_t) { return 0; }
-void addBox(int32_t, int32_t, int32_t, const std::string&) {}
-void addBoxSeries(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void smashBoxes(int32_t, int32_t, int32_t) {}
-void addStopLight(int32_t, int32_t, int32_t) {}
-void updateStopLights() {}
-int32_t stopLightAt(int32_t, int32_t) { return 0; }
-void addBomb(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void armBombs(int32_t, int32_t) {}
-void updateBombs() {}
-void addCoolingStrip(int32_t, int32_t, int32_t) {}
-int32_t coolingAt(int32_t, int32_t) { return -1; }
-void addSkyDestroyer(int32_t, int32_t, int32_t) {}
-int32_t skyDestroyerAhead(int32_t, int32_t) { return 100; }
-int32_t skyDestroyerHeightNear(int32_t) { return -1; }
-int32_t skyDestroyerHit(int32_t, int32_t) { return 0; }
-void addBarrier(int32_t, int32_t, int32_t, int32_t, int32_t) {}
-int32_t barrierAhead(int32_t, int32_t) { return -1; }
-void ramBarrier(int32_t, int32_t) {}
-void updateProjectiles() {}
+namespace {
+
+// The race state and the bike back at the start line, as a play-test begins.
+void resetRaceToStart() {
+    powerTrip = 0;
+    boostTicks = 0;
+    seriesCount = 0;
+    seriesWindow = 7000;
+    lastRampTime = platform::clockMs();
+    raceBike.rearWheelUp = 0;
+    raceBike.frontWheelUp = 0;
+    raceBike.airborne = 0;
+    raceBike.landing = 0;
+    raceBike.tilt = 0;
+    raceBike.rpm = 0;
+    raceBike.x = 0;
+    raceBike.crashed = 0;
+    raceBike.downTime = 0;
+    raceBike.redLights = 0;
+    raceBike.climb = 0;
+    raceBike.heat = 0;
+    raceBike.speed = 0.0;
+    score = 0;
+    refreshBikeAfterRestart();
+    raceBike.restarting = 0;
+    raceBike.walkDir = 0;
+    raceBike.wreckX = 0;
+    raceBike.restartCount = 0;
+}
+
+}  // namespace
+
+void restartTrack() {
+    projectiles.fill(Projectile{});
+    for (auto& destroyer : skyDestroyers) {
+        if (destroyer.x2 >= 1) destroyer.warned = 0;
+    }
+    for (auto& box : boxes) {
+        if (box.smashed != 1) continue;
+        box.smashed = 0;
+        if (loopNeedsRestart(box.sound)) box.sound = startBoxHum(box);
+    }
+    for (auto& light : stopLights) {
+        if (light.x < 1) continue;
+        // The restored state number doubles as its tick count, whatever the
+        // file gave for the first phase.
+        light.state = light.initialState;
+        light.ticksLeft = light.state;
+    }
+    for (auto& bomb : bombs) {
+        if (bomb.x2 < 1) continue;
+        bomb.armed = 0;
+        bomb.countdown = bomb.beeps;
+        bomb.beepInterval = wrap32(bomb.countdown * int64_t{20} + 1600);
+    }
+    for (auto& barrier : barriers) {
+        if (barrier.maxStrength < 1) continue;
+        barrier.strength = barrier.maxStrength;
+        if (loopNeedsRestart(barrier.sound)) barrier.sound = startBarrierHum(barrier, random(90, 175));
+    }
+    resetRaceToStart();
+    restartRampSounds();
+    if (isSoundPlaying(0, temperatureSound) != 0) stopSound(0, temperatureSound);
+    if (isSoundPlaying(0, tiltSound) != 0) stopSound(0, tiltSound);
+    rewindSound(0, trackMusic);
+    rewindSound(0, trackMusicAlt);
+}
 
 }  // namespace tarvex

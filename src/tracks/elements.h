@@ -97,6 +97,11 @@ extern std::array<Barrier, barrierCapacity> barriers;
 void clearTrack();
 void restartTrack();
 
+// Called by restartTrack once the bike stands at the start again: settles the
+// bike and refreshes its engine, wheel and wind sounds. The body belongs to
+// the bike logic.
+void refreshBikeAfterRestart();
+
 // Ramps and boxes.
 void addRamp(int32_t x1, int32_t x2, int32_t height);
 void restartRampSounds();

@@ -1,11 +1,19 @@
 #include "economy_fixture.h"
 
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/shared.h"
 #include "support/test_support.h"
 
 namespace tarvex::test {
 
 void resetEconomy(unsigned long long seed) {
     resetPlatform(seed);
+    // In start-up order: the balance is drawn before the strikeout price and the bike ids.
+    setGlobalStartValues();
+    clearKeyLatches();
+    keyState.fill(0);
+    menuState = MenuState{};
     upgradeList.clear();
     weaponCatalogue.clear();
     bikeCatalogue.clear();

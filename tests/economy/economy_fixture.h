@@ -5,8 +5,9 @@
 
 namespace tarvex::test {
 
-// A fresh run's economy: the seven upgrades, the weapon and the four bikes,
-// an empty garage and no current bike.
+// A fresh run's economy: a new player's balance drawn from the seed, the
+// seven upgrades, the weapon and the four bikes, an empty garage and no
+// current bike; the menu and the keys as at start-up.
 void resetEconomy(unsigned long long seed = 1);
 
 // The catalogue bike of that name (a copy), or an empty bike.

@@ -24,13 +24,6 @@ BlobKey keyFromHex(const std::string& key, const std::string& iv) {
     return k;
 }
 
-Blob randomBytes(size_t size, unsigned seed) {
-    std::mt19937 engine(seed);
-    Blob out(size);
-    for (auto& b : out) b = static_cast<uint8_t>(engine());
-    return out;
-}
-
 const std::string zeroIv = "00000000000000000000000000000000";
 
 TEST(BlobCipher, AesBlockMatchesFips197) {
@@ -86,7 +79,7 @@ TEST(BlobCipher, PublicVectorsBothWays) {
 TEST(BlobCipher, RoundTripsEverySizeFrom17) {
     for (size_t size = 17; size <= 300; ++size) {
         SCOPED_TRACE(size);
-        const Blob plain = randomBytes(size, static_cast<unsigned>(size));
+        const Blob plain = test::randomBytes(size, static_cast<unsigned>(size));
         Blob blob = plain;
         ASSERT_TRUE(encryptBlob(blob));
         ASSERT_EQ(blob.size(), size);
@@ -97,7 +90,7 @@ TEST(BlobCipher, RoundTripsEverySizeFrom17) {
 }
 
 TEST(BlobCipher, BothCopiesOfTheKeyAgree) {
-    const Blob plain = randomBytes(100, 7);
+    const Blob plain = test::randomBytes(100, 7);
     Blob blob = plain;
     ASSERT_TRUE(encryptBlob(blob, dataKey()));
     ASSERT_TRUE(decryptBlob(blob, soundPackKey()));
@@ -107,7 +100,7 @@ TEST(BlobCipher, BothCopiesOfTheKeyAgree) {
 TEST(BlobCipher, RefusesBlobsOf16BytesOrLessAndKeepsThem) {
     for (size_t size : {0, 1, 15, 16}) {
         SCOPED_TRACE(size);
-        const Blob plain = randomBytes(size, 3);
+        const Blob plain = test::randomBytes(size, 3);
         Blob blob = plain;
         EXPECT_FALSE(encryptBlob(blob));
         EXPECT_EQ(blob, plain);

@@ -47,4 +47,11 @@ std::string readFile(const std::filesystem::path& path) {
     return buffer.str();
 }
 
+std::vector<uint8_t> randomBytes(size_t size, unsigned seed) {
+    std::mt19937 engine(seed);
+    std::vector<uint8_t> out(size);
+    for (auto& b : out) b = static_cast<uint8_t>(engine());
+    return out;
+}
+
 }  // namespace tarvex::test

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarvex::test {
 
@@ -26,5 +28,8 @@ void resetPlatform(unsigned long long seed = 1);
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);
+
+// size bytes of noise, the same for the same seed.
+std::vector<uint8_t> randomBytes(size_t size, unsigned seed);
 
 }  // namespace tarvex::test

@@ -13,8 +13,8 @@ namespace tarvex::platform::sdl {
 SDL_Window* gameWindow();
 
 // Feeds one SDL event to the window's bookkeeping (focus, keyboard, close)
-// and tells what it amounts to. Key presses handled by a dialog are passed
-// with countPress false, so the game does not see them once more.
+// and tells what it amounts to. Dialogs pass their events with countPress
+// false: the keys they take are hidden from the game until released.
 WindowEvent handleEvent(const SDL_Event& event, bool countPress = true);
 
 // A close request that arrived while a dialog was open; the next waitEvent

@@ -17,6 +17,10 @@ KeyboardState keysDown{};
 // Keys pressed since the last read: a tap shorter than one event pass is
 // still seen down once, so no press is lost while the game is busy.
 KeyboardState keysPressed{};
+// Keys pressed while a dialog was open belong to the dialog: the game does
+// not see them until they are released, so the Return that closed a box does
+// not also choose a menu item.
+KeyboardState keysHeldByDialog{};
 
 // The window shows nothing; it is kept black so it does not show garbage.
 void paintWindow() {
@@ -29,6 +33,7 @@ void paintWindow() {
 void forgetKeys() {
     keysDown.fill(0);
     keysPressed.fill(0);
+    keysHeldByDialog.fill(0);
 }
 
 }  // namespace
@@ -56,7 +61,11 @@ WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
             if (code < 0) return WindowEvent::Other;
             const bool down = event.type == SDL_KEYDOWN;
             keysDown[code] = down ? 1 : 0;
-            if (down && event.key.repeat == 0 && countPress) keysPressed[code] = 1;
+            if (!down) {
+                keysHeldByDialog[code] = 0;
+            } else if (event.key.repeat == 0) {
+                (countPress ? keysPressed : keysHeldByDialog)[code] = 1;
+            }
             return WindowEvent::Other;
         }
         default: return WindowEvent::Other;
@@ -125,7 +134,9 @@ WindowEvent waitEvent(int timeoutMs) {
 }
 
 void readKeyboard(KeyboardState& down) {
-    for (size_t code = 0; code < down.size(); ++code) down[code] = keysDown[code] | keysPressed[code];
+    for (size_t code = 0; code < down.size(); ++code) {
+        down[code] = keysHeldByDialog[code] != 0 ? 0 : keysDown[code] | keysPressed[code];
+    }
     keysPressed.fill(0);
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/sound_device.h"
+
+// The software mixer behind the sound device: the table of sound objects
+// (voices) and the procedures that render them. The platform outputs call
+// mixOutput (the audio thread, or a test asking for frames) and
+// advanceVoices (the headless clock).
+namespace tarvex::audio {
+
+// One sound object. Positions are in frames of the audio's own rate, as 32.32
+// fixed point so that stepping by a frequency ratio never drifts.
+struct Voice {
+    platform::SharedAudio audio;  // null: a free entry
+    uint32_t generation = 1;
+    platform::SoundState state = platform::SoundState::Stopped;
+    bool loop = false;
+    uint64_t position = 0;
+    int32_t frequency = 0;
+    int32_t pan = 0;          // hundredths of a dB
+    int32_t attenuation = 0;  // hundredths of a dB
+    float gainLeft = 1.0f;    // pan and attenuation as linear gains
+    float gainRight = 1.0f;
+};
+
+struct VoiceTable {
+    std::mutex lock;
+    std::vector<Voice> voices;
+    std::vector<uint32_t> freeIndices;
+};
+VoiceTable& voiceTable();
+
+// The linear gain of an attenuation in hundredths of a dB; -10000 and below
+// are silence.
+float gainOfHundredthsDb(int32_t hundredthsDb);
+void updateGains(Voice& voice);
+
+// Adds frames of one voice into out (interleaved stereo) and advances it; a
+// one-shot that runs out stops and rewinds.
+void mixVoice(Voice& voice, float* out, int frames);
+// Advances a voice by a number of output frames without rendering it.
+void advanceVoice(Voice& voice, int64_t frames);
+
+// Renders frames of every playing voice into out (interleaved stereo,
+// overwritten), clipped to -1 … 1. Takes the table's lock.
+void mixOutput(float* out, int frames);
+// Runs every playing voice on by a number of output frames without rendering.
+void advanceVoices(int64_t frames);
+
+// Releases every sound object (tests start from a silent device).
+void releaseAllSounds();
+int playingVoiceCount();
+
+}  // namespace tarvex::audio

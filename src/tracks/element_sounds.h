@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "tracks/elements.h"
+
+namespace tarvex {
+
+// Where element sounds started during a race are heard from: the race bike's
+// square, or the wreck while the bike lies crashed.
+struct ListenerSquare {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+ListenerSquare raceListener();
+
+// A one-shot or looping sound at a single square, pool 0, volume 0.
+int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x, int32_t y, int32_t loop,
+                     int32_t pitch);
+
+// True when the element loop behind the handle must be started again. A loop
+// that is live but silent (paused) is released first, so a restart never
+// leaves two copies of one element's sound in the pool.
+bool loopNeedsRestart(int32_t sound);
+
+// The looping hums of boxes and barriers; started when the element is added
+// and again when the track is restarted.
+int32_t startBoxHum(const Box& box);
+int32_t startBarrierHum(const Barrier& barrier, int32_t pitch);
+
+}  // namespace tarvex

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "economy/bike.h"
+#include "platform/headless/headless.h"
+#include "race/race_state.h"
+#include "shell/globals.h"
+#include "shell/learn_sounds.h"
+#include "shell/main_menu.h"
+#include "shell/menu.h"
+#include "shell/screens.h"
+#include "shell/shared.h"
+#include "support/test_support.h"
+#include "tracks/track_list.h"
+
+namespace tarvex {
+namespace {
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::resetPlatform();
+        clearKeyLatches();
+        keyState.fill(0);
+        menuState = MenuState{};
+        garage.clear();
+        currentBike = Bike{};
+        trackList.clear();
+        money = 1000;
+    }
+    static void script(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(headless::loadScript(text, error)) << error;
+    }
+    static std::string downsThenReturn(int downs) {
+        std::string text;
+        for (int i = 0; i < downs; ++i) text += "press Down\nwait 10\n";
+        return text + "press Return\nwait 5000\n";
+    }
+    static std::vector<std::string> labels() {
+        std::vector<std::string> out;
+        for (const MenuItem& item : menuState.items) out.push_back(item.label);
+        return out;
+    }
+    static void giveBike(int32_t selectedId) {
+        Bike owned;
+        owned.id = 1;
+        garage.push_back(owned);
+        currentBike.id = selectedId;
+    }
+
+    test::TempWorkDir dir;  // quitting writes the settings and the save here
+};
+
+TEST_F(ScreenTest, MainMenuOffersWhatThePlayerCanUse) {
+    struct Case {
+        const char* name;
+        bool ownsBike;
+        int32_t selected, money, tourClears;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"new player", false, 0, 1000, 0, {"Enter the shop", "Learn game sounds", "quit the game"}},
+        {"broke new player", false, 0, 0, 0, {"Learn game sounds", "quit the game"}},
+        {"bike not selected", true, 0, 1000, 0, {"Visit your hangar", "Enter the shop", "Learn game sounds", "quit the game"}},
+        {"bike selected", true, 1, 1000, 0,
+         {"Single race", "Start new tour", "Visit your hangar", "Enter the shop", "Learn game sounds", "quit the game"}},
+        {"tour under way", true, 1, 0, 2,
+         {"Single race", "Resume current tour", "Visit your hangar", "Learn game sounds", "quit the game"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (c.ownsBike) giveBike(c.selected);
+        money = c.money;
+        trackList.push_back(TrackRecord{"a.mpp"});
+        trackList.push_back(TrackRecord{"b.mpp", 0, c.tourClears});
+        script("press Escape\nwait 5000\n");
+        EXPECT_THROW(mainMenu(), headless::ProgramEnded) << c.name << ": Escape quits";
+        EXPECT_EQ(labels(), c.expected) << c.name;
+        EXPECT_EQ(headless::spoken().at(0), "Welcome! Select an option and press enter to activate. " + c.expected[0]);
+        EXPECT_TRUE(std::filesystem::exists("zodezaro.ini")) << c.name;
+    }
+}
+
+TEST_F(ScreenTest, MainMenuHandsEachChoiceToItsScreen) {
+    struct Case {
+        int downs;
+        ScreenKind kind;
+    };
+    const Case cases[] = {
+        {0, ScreenKind::SelectTrack}, {1, ScreenKind::StartTour}, {2, ScreenKind::Hangar},
+        {3, ScreenKind::Shop},        {4, ScreenKind::LearnSounds},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        giveBike(1);
+        script(downsThenReturn(c.downs));
+        const Screen next = mainMenu();
+        EXPECT_EQ(next.kind, c.kind) << c.downs;
+        if (c.kind == ScreenKind::Shop) {
+            EXPECT_EQ(next.number, 1);
+            EXPECT_EQ(next.text, "");
+        }
+    }
+    SetUp();
+    script(downsThenReturn(2));  // "quit the game" for a new player
+    EXPECT_THROW(mainMenu(), headless::ProgramEnded);
+}
+
+TEST_F(ScreenTest, ExitPromptGoesOnOrLeavesTheRace) {
+    struct Case {
+        const char* keys;
+        bool leaves;
+    };
+    const Case cases[] = {{"press Return", false}, {"press Escape", false}, {"press Down\nwait 10\npress Return", true}};
+    for (const auto& c : cases) {
+        SetUp();
+        trackEditMode = 1;
+        tourMode = 1;
+        newRecord = 1;
+        nextTrackUnlocked = 1;
+        tourCompleted = 1;
+        script(std::string(c.keys) + "\n");
+        EXPECT_EQ(exitPrompt(), c.leaves) << c.keys;
+        EXPECT_EQ(headless::spoken().at(0), "Exit? no");
+        const int32_t expectedFlag = c.leaves ? 0 : 1;
+        for (const int32_t flag : {trackEditMode, tourMode, newRecord, nextTrackUnlocked, tourCompleted}) {
+            EXPECT_EQ(flag, expectedFlag) << c.keys;
+        }
+    }
+}
+
+TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
+    script("press Escape\n");
+    EXPECT_EQ(learnSounds().kind, ScreenKind::MainMenu);
+    const std::vector<std::string> expected = {
+        "ramp indicator", "End of ramp indicator", "clear a ramp", "you hit a ramp successfully", "Tilt indicator",
+        "you are flying through the air", "you land your bike", "You fail a power trip", "sky destroyer ahead.",
+        "Sky destroyer", "temperature warning.", "cooling strip", "Green stop light", "Orange stop light",
+        "Red stop light", "Return To main menu"};
+    EXPECT_EQ(labels(), expected);
+    EXPECT_EQ(headless::spoken().at(0),
+              "Learn game sounds. Select a sound and press enter to learn about it's function. ramp indicator");
+
+    SetUp();
+    script("press End\nwait 10\npress Return\n");
+    EXPECT_EQ(learnSounds().kind, ScreenKind::MainMenu);
+
+    SetUp();
+    script(downsThenReturn(11) + "press Return\n");
+    EXPECT_EQ(learnSounds().kind, ScreenKind::LearnSounds);
+    EXPECT_EQ(headless::spoken().back(),
+              "This is the sound of a cooling strip. You will hear this sound as you're driving to indicate it's "
+              "position on the track. Drive over it to cool your engine, do note you must be traveling at least 15 "
+              "or higher for this to be effective. Press enter or escape to close this dialog.");
+}
+
+}  // namespace
+}  // namespace tarvex

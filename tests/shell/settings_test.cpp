@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/settings.h"
+#include "support/test_support.h"
+
+namespace tarvex {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string bom = "\xEF\xBB\xBF";
+
+TEST(Settings, ReadsKeysWhateverTheirCaseCommentsGroupsAndJunk) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int32_t musicVolume, skipReadDialogs;  // as read, before the start-up clamps
+    };
+    const Case cases[] = {
+        {"as written", bom + "\r\nMusicVolume = -3\r\nSkipReadDialogs = 1\r\n", -3, 1},
+        {"out of range", bom + "\r\nMusicVolume = 7\r\nSkipReadDialogs = 5\r\n", 7, 5},
+        {"half to even down", "MusicVolume = -6.5\n", -6, 0},
+        {"half to even up", "MusicVolume = -7.5\n", -8, 0},
+        {"not a number", "MusicVolume = abc\nSkipReadDialogs = yes\n", 0, 0},
+        {"empty value", "MusicVolume =\n", 0, 0},
+        {"keys missing", bom + "\r\n", -6, 0},
+        {"no BOM, LF, any case", "musicvolume=-2\nSKIPREADDIALOGS = 1", -2, 1},
+        {"comments and groups", "; MusicVolume = -1\n[Settings]\nMusicVolume = -4\n", -4, 0},
+        {"first line wins", "MusicVolume = -1\nMusicVolume = -9\n", -1, 0},
+        {"huge number", "MusicVolume = 1e400\nSkipReadDialogs = -99999999999999999999\n", INT32_MAX, INT32_MIN},
+        {"binary junk", "\xff\xfe\x80\0junk\n\xc3(MusicVolume = 1\nSkipReadDialogs = 1\n"s, -6, 1},
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        test::writeFile("zodezaro.ini", c.content);
+        menuState.musicVolume = 99;
+        skipReadDialogs = 99;
+        readSettings();
+        EXPECT_EQ(menuState.musicVolume, c.musicVolume) << c.name;
+        EXPECT_EQ(skipReadDialogs, c.skipReadDialogs) << c.name;
+    }
+}
+
+TEST(Settings, AMissingOrHugeFileIsReadAsFarAsItMakesSense) {
+    test::TempWorkDir dir;
+    readSettings();
+    EXPECT_EQ(menuState.musicVolume, -6);
+    EXPECT_EQ(skipReadDialogs, 0);
+
+    // Only the start of a file many megabytes long is read.
+    test::writeFile("zodezaro.ini", "MusicVolume = -2\r\n" + std::string(8 << 20, '\xff') + "\r\nSkipReadDialogs = 1\r\n");
+    readSettings();
+    EXPECT_EQ(menuState.musicVolume, -2);
+    EXPECT_EQ(skipReadDialogs, 0);
+
+    std::filesystem::remove("zodezaro.ini");
+    std::filesystem::create_directory("zodezaro.ini");  // not even a file
+    readSettings();
+    EXPECT_EQ(menuState.musicVolume, -6);
+}
+
+TEST(Settings, WritesTheFileExactlyAndReplacesTheOldOneWhole) {
+    test::TempWorkDir dir;
+    test::writeFile("zodezaro.ini", std::string(500, 'x'));
+    menuState.musicVolume = -9;
+    skipReadDialogs = 1;
+    writeSettings();
+    EXPECT_EQ(test::readFile("zodezaro.ini"), bom + "\r\nMusicVolume = -9\r\nSkipReadDialogs = 1\r\n");
+    EXPECT_FALSE(std::filesystem::exists("zodezaro.ini.tmp"));
+    menuState.musicVolume = 0;
+    skipReadDialogs = 0;
+    readSettings();
+    EXPECT_EQ(menuState.musicVolume, -9);
+    EXPECT_EQ(skipReadDialogs, 1);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "shell/globals.h"
+#include "shell/menu.h"
+#include "shell/shared.h"
+#include "shell/speech.h"
+#include "shell/startup.h"
+#include "support/test_support.h"
+#include "tracks/track_list.h"
+
+namespace tarvex {
+namespace {
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Speak, SaysEveryTextOnlyWhileTheWindowIsInFront) {
+    test::resetPlatform();
+    speak("first");
+    speak("second");
+    headless::setFocus(false);
+    speak("while away");
+    headless::setFocus(true);
+    pollEvents();
+    speak("back");
+    // A text dropped in the background is not replayed when the window returns.
+    EXPECT_EQ(headless::spoken(), (std::vector<std::string>{"first", "second", "back"}));
+}
+
+TEST(StartUp, DrawsMoneyAsAMultipleOfTenInItsRange) {
+    for (unsigned long long seed = 1; seed <= 40; ++seed) {
+        test::resetPlatform(seed);
+        ASSERT_TRUE(initialiseGame());
+        EXPECT_EQ(money % 10, 0) << seed;
+        EXPECT_GE(money, 12100) << seed;
+        EXPECT_LE(money, 17500) << seed;
+    }
+    EXPECT_EQ(menuState.holdDelay, 350);
+    EXPECT_EQ(menuState.repeatInterval, 50);
+    EXPECT_EQ(menuState.musicVolume, -6);
+    EXPECT_EQ(menuState.fadeStep, 45);
+}
+
+// Runs start-up in the current folder with a script answering the box;
+// returns the exit code and leaves the recorded events behind.
+int runStartUp(const std::string& script) {
+    test::resetPlatform();
+    std::string error;
+    EXPECT_TRUE(headless::loadScript(script, error)) << error;
+    EXPECT_TRUE(initialiseGame());
+    try {
+        startGame();
+    } catch (const headless::ProgramEnded& ended) {
+        return ended.code;
+    }
+}
+
+TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* sounds;  // nullptr: absent, "/": a folder, else the contents
+        const char* tracks;
+    };
+    const Case cases[] = {
+        {"no packs", nullptr, nullptr},
+        {"no track pack", "x", nullptr},
+        {"empty sound pack", "", "x"},
+        {"sound pack is a folder", "/", "x"},
+        {"track pack is a folder", "x", "/"},
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        auto place = [](const char* name, const char* contents) {
+            if (contents == nullptr) return;
+            if (std::string(contents) == "/") {
+                std::filesystem::create_directory(name);
+            } else {
+                test::writeFile(name, contents);
+            }
+        };
+        place("sounds.dat", c.sounds);
+        place("map.dat", c.tracks);
+        const auto before = filesIn(dir.path());
+        EXPECT_EQ(runStartUp("press Return"), 0) << c.what;
+        const auto boxes = headless::eventsOf("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].get("title"), "Error");
+        EXPECT_NE(boxes[0].get("text").find("No assets were found"), std::string::npos);
+        EXPECT_EQ(filesIn(dir.path()), before) << c.what;
+    }
+}
+
+TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
+    test::TempWorkDir dir;
+    test::writeFile("sounds.dat", "x");
+    test::writeFile("map.dat", "x");
+    EXPECT_EQ(runStartUp("wait 10"), 0);  // the main menu is not there yet and quits
+    EXPECT_TRUE(headless::eventsOf("msgbox").empty());
+    ASSERT_EQ(trackList.size(), 1u);
+    EXPECT_EQ(trackList[0].name, firstTrackName);
+}
+
+struct SimulatorRun {
+    std::vector<std::string> lines;
+    int status = -1;
+};
+
+SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script) {
+    const auto scriptPath = folder.parent_path() / (folder.filename().string() + ".script");
+    test::writeFile(scriptPath, script);
+    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed 7 --dir '") + folder.string() +
+                                "' '" + scriptPath.string() + "'";
+    SimulatorRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    run.status = pclose(pipe);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    std::filesystem::remove(scriptPath);
+    return run;
+}
+
+TEST(Simulator, WithoutPacksShowsTheErrorBoxAndEndsCleanly) {
+    // Every way of answering the box ends the game through the same door.
+    for (const char* answer : {"press Return", "press Escape", "close"}) {
+        test::TempWorkDir dir;
+        const std::filesystem::path game = dir.path() / "game";
+        std::filesystem::create_directory(game);
+        const SimulatorRun run = runSimulator(game, std::string("wait 50\n") + answer + "\nwait 1000\n");
+        ASSERT_EQ(run.status, 0) << answer;
+        ASSERT_EQ(run.lines.size(), 2u) << answer;
+        EXPECT_EQ(run.lines[0].rfind("{\"t\":0,\"ev\":\"msgbox\",\"title\":\"Error\",\"text\":\"No assets were found.", 0), 0u)
+            << run.lines[0];
+        EXPECT_NE(run.lines[1].find("\"ev\":\"exit\",\"code\":0}"), std::string::npos) << run.lines[1];
+        EXPECT_TRUE(filesIn(game).empty()) << answer;
+    }
+}
+
+}  // namespace
+}  // namespace tarvex
