@@ -172,36 +172,6 @@ Screen setUpRace(const std::string& trackFile) {
     return Screen{ScreenKind::MainMenu};
 }
 
-void restartRace() {
-    powerTrip = 0;
-    boostTicks = 0;
-    seriesCount = 0;
-    seriesWindow = 7000;
-    lastRampTime = platform::clockMs();
-    Bike& bike = raceBike;
-    bike.rearWheelUp = 0;
-    bike.frontWheelUp = 0;
-    bike.airborne = 0;
-    bike.landing = 0;
-    bike.tilt = 0;
-    bike.rpm = 0;
-    bike.x = 0;
-    bike.y = 0;  // a restart in mid-air would otherwise leave the bike hovering
-    bike.crashed = 0;
-    bike.downTime = 0;
-    bike.redLights = 0;
-    bike.climb = 0;
-    bike.heat = 0;
-    bike.speed = 0.0;
-    score = 0;
-    settleBike();
-    applyEngineLimits(bike, 0);
-    bike.restarting = 0;
-    bike.walkDir = 0;
-    bike.wreckX = 0;
-    bike.restartCount = 0;
-}
-
 bool handleRaceKeys() {
     Bike& bike = raceBike;
     if (keyHit(key::F5) != 0) {

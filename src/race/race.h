@@ -22,11 +22,6 @@ enum class PassResult { GoOn, RaceOver, Leave };
 // radar, reward, power trip; then whether the race is over.
 PassResult racePass();
 
-// The builder's play-test restart puts the race and the bike back to the
-// start of the track and lets the engine and wheel sounds follow (the track
-// half is restartTrack's).
-void restartRace();
-
 // The key step of a pass; true when the player left the race.
 bool handleRaceKeys();
 

@@ -1,10 +1,15 @@
-// The bike's side of a track restart. Empty until the bike logic settles the
-// bike (settleBike) and refreshes its engine sounds (applyEngineLimits with
-// mode 0) here.
+// The bike's side of a track restart: it stands on the ground at the start
+// line, settled, with its engine, wheel and wind sounds following.
+#include "economy/bike.h"
+#include "race/bike_physics.h"
 #include "tracks/elements.h"
 
 namespace tarvex {
 
-void refreshBikeAfterRestart() {}
+void refreshBikeAfterRestart() {
+    raceBike.y = 0;  // a restart in mid-air would otherwise leave the bike hovering
+    settleBike();
+    applyEngineLimits(raceBike, 0);
+}
 
 }  // namespace tarvex

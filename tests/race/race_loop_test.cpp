@@ -1,6 +1,7 @@
 #include <regex>
 
 #include "platform/keys.h"
+#include "tracks/elements.h"
 #include "race_fixture.h"
 
 namespace tarvex::test {
@@ -129,7 +130,7 @@ TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
     raceBike.redLights = 2;
     score = 777;
     powerTrip = -1;
-    restartRace();
+    restartTrack();
     EXPECT_EQ(raceBike.x, 0);
     EXPECT_EQ(raceBike.y, 0);
     EXPECT_EQ(raceBike.airborne + raceBike.crashed + raceBike.restarting + raceBike.redLights, 0);
