@@ -32,8 +32,9 @@ void startRace(int32_t length) {
 }
 
 // Every table full, spread over the track so that the queries scan everything.
-void fillEveryTable(int32_t length) {
-    for (int i = 0; i < rampCapacity; ++i) addRamp(20 + i * 6, 21 + i * 6, 1);
+// Ramps come every rampSpacing squares; the rest hang out of the bike's way.
+void fillEveryTable(int32_t length, int32_t rampSpacing) {
+    for (int i = 0; i < rampCapacity; ++i) addRamp(20 + i * rampSpacing, 21 + i * rampSpacing, 1);
     for (int i = 0; i < skyDestroyerCapacity; ++i) addSkyDestroyer(30 + i * 6, 31 + i * 6, 140);
     for (int i = 0; i < bombCapacity; ++i) addBomb(10 + i * 15, 11 + i * 15, 140, 141, 1, 1, 5);
     for (int i = 0; i < coolingStripCapacity; ++i) addCoolingStrip(40 + i * 30, 45 + i * 30, 0);
@@ -49,7 +50,7 @@ int main() {
     constexpr int32_t length = 3000;
 
     startRace(length);
-    fillEveryTable(length);
+    fillEveryTable(length, 6);
     headless::setKey(key::X, true);
     constexpr int passes = 200000;
     int measured = 0;
@@ -62,8 +63,9 @@ int main() {
     std::printf("race-loop pass, every table full: %.2f us per pass (%d passes; target < 50 us)\n",
                 passSeconds * 1e6 / measured, measured);
 
+    // A whole race: ramps a fair way apart, so a bike on full throttle gets through.
     startRace(length);
-    fillEveryTable(length);
+    fillEveryTable(length, 50);
     headless::setKey(key::X, true);
     const int32_t virtualStart = headless::clock();
     const auto raceStartReal = Clock::now();
