@@ -83,8 +83,10 @@ platform::WindowEvent pollEvents() {
 }
 
 void wait(int32_t ms) {
-    const int32_t start = platform::clockMs();
-    while (platform::clockMs() - start < ms) pollEvents();
+    // Stamps are compared by unsigned subtraction, so a wait across the
+    // counter's wrap still ends on time.
+    const uint32_t start = static_cast<uint32_t>(platform::clockMs());
+    while (static_cast<int32_t>(static_cast<uint32_t>(platform::clockMs()) - start) < ms) pollEvents();
 }
 
 int32_t readNumber(std::string_view text) {

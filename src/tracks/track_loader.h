@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace tarvex {
 
@@ -12,5 +13,9 @@ enum class LoadResult {
 // Finds the track in map.dat, checks it, reads it into the element tables,
 // tells its story and checks the race bike against its requirements.
 LoadResult loadTrack(const std::string& name);
+
+// The same from the decrypted bytes of the track file (used by loadTrack, and
+// by the fuzz target).
+LoadResult loadTrackText(const std::string& name, std::string_view bytes);
 
 }  // namespace tarvex

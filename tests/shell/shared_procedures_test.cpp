@@ -80,5 +80,13 @@ TEST(Wait, ReturnsAfterTheTimeOnTheVirtualClock) {
     EXPECT_LT(headless::clock() - start, 360);
 }
 
+TEST(Wait, EndsOnTimeAcrossTheClockWrap) {
+    test::resetPlatform();
+    headless::advance(INT32_MAX - 100);
+    wait(350);
+    EXPECT_GE(headless::clock(), INT32_MIN + 249);
+    EXPECT_LT(headless::clock(), INT32_MIN + 259);
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -64,7 +64,9 @@ int runStartUp(const std::string& script) {
         startGame();
     } catch (const headless::ProgramEnded& ended) {
         return ended.code;
+    } catch (const headless::ScriptEnded&) {
     }
+    return -1;  // still running when the script ran out
 }
 
 TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
@@ -106,7 +108,7 @@ TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     test::TempWorkDir dir;
     test::writeFile("sounds.dat", "x");
     test::writeFile("map.dat", "x");
-    EXPECT_EQ(runStartUp("wait 10"), 0);  // the main menu is not there yet and quits
+    EXPECT_EQ(runStartUp("wait 10"), -1);  // waiting in the main menu
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
     ASSERT_EQ(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, firstTrackName);

@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "shell/random.h"
+#include "shell/shared.h"
 
 namespace tarvex::test {
 
@@ -33,6 +34,8 @@ void resetPlatform(unsigned long long seed) {
     headless::setScriptEndAction(headless::ScriptEndAction::Throw);
     headless::setProcessEndThrows(true);
     seedRandom(seed);
+    clearKeyLatches();  // a key latched by an earlier test would swallow the next press
+    keyState.fill(0);
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

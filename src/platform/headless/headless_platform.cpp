@@ -33,6 +33,7 @@ struct State {
     bool closePending = false;
     platform::KeyboardState keys{};
     std::vector<int> releaseAfterPass;  // keys of a "press", released at the next pass
+    std::vector<int> releasedThisPass;  // a key must be seen up for a pass before it goes down again
     std::vector<Command> script;
     bool hasScript = false;      // a script was loaded, even an empty one
     int32_t passesWithoutScript = 0;
@@ -138,6 +139,13 @@ bool runDueCommands() {
         }
         if (s.clock < s.resumeAt) return happened;
         if (s.next >= s.script.size()) return happened;
+        if (s.script[s.next].kind == CommandKind::Press || s.script[s.next].kind == CommandKind::Down) {
+            for (int code : s.script[s.next].keys) {
+                for (int released : s.releasedThisPass) {
+                    if (code == released) return happened;  // pressed again at the next pass
+                }
+            }
+        }
         const Command& command = s.script[s.next++];
         if (command.kind != CommandKind::Until) s.speechMark = s.events.size();
         switch (command.kind) {
@@ -193,6 +201,7 @@ platform::WindowEvent pass(int timeoutMs) {
     State& s = state();
     for (int code : s.releaseAfterPass) s.keys[code] = 0;
     const bool hadPresses = !s.releaseAfterPass.empty();
+    s.releasedThisPass = std::move(s.releaseAfterPass);
     s.releaseAfterPass.clear();
     if (scriptLoaded() && scriptDone() && !hadPresses) scriptRanOut();
     // A test without a script that waits an hour of virtual time for a key
