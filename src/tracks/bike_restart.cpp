@@ -1,6 +1,5 @@
-// The bike's side of a track restart: once it stands at the start again, the
-// bike settles (listener, wheels, wind) and its engine sound follows the
-// cleared revolutions.
+// The bike's side of a track restart: it stands on the ground at the start
+// line, settled, with its engine, wheel and wind sounds following.
 #include "economy/bike.h"
 #include "race/bike_physics.h"
 #include "tracks/elements.h"
@@ -8,6 +7,7 @@
 namespace tarvex {
 
 void refreshBikeAfterRestart() {
+    raceBike.y = 0;  // a restart in mid-air would otherwise leave the bike hovering
     settleBike();
     applyEngineLimits(raceBike, 0);
 }

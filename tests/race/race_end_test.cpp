@@ -5,6 +5,8 @@ namespace {
 
 class RaceEnd : public RaceTest {
 protected:
+    TempWorkDir folder;  // the won race saves the game here
+
     void SetUp() override {
         RaceTest::SetUp();
         addTrack("First.mpp", 0, 0, 0);
@@ -20,7 +22,8 @@ protected:
 
     std::string said(const std::string& start) {
         for (const auto& text : headless::spoken()) {
-            if (text.rfind(start, 0) == 0) return text;
+            if (text.rfind(start, 0) != 0) continue;
+            return text.substr(0, text.find(" Press enter or escape to close this dialog."));
         }
         return "";
     }

@@ -1,6 +1,7 @@
 #include <regex>
 
 #include "platform/keys.h"
+#include "tracks/elements.h"
 #include "race_fixture.h"
 
 namespace tarvex::test {
@@ -118,7 +119,31 @@ TEST_F(RaceLoop, EndsWhenFinishedOrFatal) {
     EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
 }
 
+TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
+    raceBike.x = 400;
+    raceBike.y = 12;
+    raceBike.airborne = 1;
+    raceBike.crashed = 1;
+    raceBike.restarting = 1;
+    raceBike.speed = 90;
+    raceBike.rpm = 120;
+    raceBike.redLights = 2;
+    score = 777;
+    powerTrip = -1;
+    restartTrack();
+    EXPECT_EQ(raceBike.x, 0);
+    EXPECT_EQ(raceBike.y, 0);
+    EXPECT_EQ(raceBike.airborne + raceBike.crashed + raceBike.restarting + raceBike.redLights, 0);
+    EXPECT_EQ(raceBike.speed, 0);
+    EXPECT_EQ(raceBike.rpm, 0);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(powerTrip, 0);
+    EXPECT_EQ(seriesWindow, 7000);
+}
+
 TEST_F(RaceLoop, TrackMissingFromThePackIsNotRaced) {
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("wait 500\npress Return\nwait 500\n", error)) << error;
     const Screen next = setUpRace("Nowhere.mpp");
     EXPECT_EQ(next.kind, ScreenKind::MainMenu);
     EXPECT_EQ(headless::spoken().back().rfind("This track could not be found in the track pack.", 0), 0u);
