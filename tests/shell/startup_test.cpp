@@ -104,7 +104,7 @@ TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
 
 TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     test::TempWorkDir dir;
-    test::writeFile("sounds.dat", "x");
+    test::writeFile("sounds.dat", "2zlp");  // a sound pack without entries: every sound is silent
     test::writeFile("map.dat", "x");
     EXPECT_EQ(runStartUp("wait 10"), 0);  // the main menu is not there yet and quits
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
