@@ -24,7 +24,7 @@ const std::string bom = "\xEF\xBB\xBF";
 class GameScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::writeFile("sounds.dat", "packed sounds");
+        test::writeFile("sounds.dat", "2zlp");  // a sound pack without entries: every sound is silent
         test::writeFile("map.dat", "packed tracks");
     }
 

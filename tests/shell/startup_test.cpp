@@ -106,7 +106,7 @@ TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
 
 TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     test::TempWorkDir dir;
-    test::writeFile("sounds.dat", "x");
+    test::writeFile("sounds.dat", "2zlp");  // a sound pack without entries: every sound is silent
     test::writeFile("map.dat", "x");
     EXPECT_EQ(runStartUp("wait 10"), -1);  // waiting in the main menu
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
