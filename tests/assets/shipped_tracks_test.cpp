@@ -15,8 +15,12 @@ TEST(ShippedTracks, EachFileStartsWithItsNameAndUsesCrLfLineEnds) {
     for (const TrackFile& track : tracks) {
         EXPECT_EQ(track.lines.front(), track.name);
         for (size_t i = 0; i < track.bytes.size(); ++i) {
-            if (track.bytes[i] == '\n') EXPECT_TRUE(i > 0 && track.bytes[i - 1] == '\r') << track.name << ": lone LF at " << i;
-            if (track.bytes[i] == '\r') EXPECT_TRUE(i + 1 < track.bytes.size() && track.bytes[i + 1] == '\n') << track.name;
+            if (track.bytes[i] == '\n') {
+                EXPECT_TRUE(i > 0 && track.bytes[i - 1] == '\r') << track.name << ": lone LF at " << i;
+            }
+            if (track.bytes[i] == '\r') {
+                EXPECT_TRUE(i + 1 < track.bytes.size() && track.bytes[i + 1] == '\n') << track.name;
+            }
             EXPECT_TRUE(track.bytes[i] > 0 && track.bytes[i] < 127) << track.name << ": not plain ASCII at " << i;
         }
         for (const char* keyword : {"length", "reward", "music"})
@@ -35,7 +39,9 @@ TEST(ShippedTracks, ATourRunsFromTheTrainingFieldsThroughEveryTrackAndEnds) {
         ASSERT_LT(tour.size(), tracks.size()) << "the tour runs in a circle";
         tour.push_back(next);
         std::string point = trackValue(*byName[next], "tpoint");
-        if (!point.empty()) ASSERT_EQ(point.substr(point.size() - 4), ".mpp") << next;
+        if (!point.empty()) {
+            ASSERT_EQ(point.substr(point.size() - 4), ".mpp") << next;
+        }
         next = point.empty() ? "" : point.substr(0, point.size() - 4);
     }
     EXPECT_EQ(tour.size(), tracks.size()) << "a shipped track is not on the tour";
@@ -66,8 +72,12 @@ TEST(ShippedTracks, AStoryIsAlwaysTheLastBlockOfItsFile) {
 TEST(ShippedTracks, RequirementsCanBeMetByTheCatalogue) {
     for (const TrackFile& track : shippedTracks()) {
         std::string speed = trackValue(track, "speedreq"), accel = trackValue(track, "acreq");
-        if (!speed.empty()) EXPECT_LE(std::stoi(speed.substr(speed.find(' ') + 1)), 225) << track.name;
-        if (!accel.empty()) EXPECT_GE(std::stoi(accel.substr(accel.find(' ') + 1)), 60) << track.name;
+        if (!speed.empty()) {
+            EXPECT_LE(std::stoi(speed.substr(speed.find(' ') + 1)), 225) << track.name;
+        }
+        if (!accel.empty()) {
+            EXPECT_GE(std::stoi(accel.substr(accel.find(' ') + 1)), 60) << track.name;
+        }
     }
 }
 
