@@ -6,7 +6,10 @@
 #include <random>
 #include <sstream>
 
+#include "audio/sound_loader.h"
+#include "audio/sound_pool.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_audio.h"
 #include "shell/random.h"
 #include "shell/shared.h"
 
@@ -35,6 +38,13 @@ void resetPlatform(unsigned long long seed) {
     headless::setProcessEndThrows(true);
     seedRandom(seed);
     clearKeyLatches();  // a key latched by an earlier test would swallow the next press
+    // No pools, no packs, no cached sounds: a pool left by an earlier test
+    // would look for its sounds as loose files and stop at a "no file" box.
+    for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);
+    for (int32_t pool : {0, 1}) setPoolPack(pool, "");
+    soundPools.clear();
+    clearSoundCache();
+    headless::resetAudio();
     keyState.fill(0);
 }
 

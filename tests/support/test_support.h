@@ -23,7 +23,8 @@ private:
 };
 
 // The headless platform back to a fresh state, with script ends and process
-// ends thrown as exceptions, the key latches clear and the random source seeded.
+// ends thrown as exceptions, the key latches clear, no sound pools, packs or
+// cached sounds, and the random source seeded.
 void resetPlatform(unsigned long long seed = 1);
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);

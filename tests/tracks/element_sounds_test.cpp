@@ -67,12 +67,16 @@ protected:
                 test::writeFile("wgen-l" + std::to_string(layer) + "-" + std::to_string(n) + ".flac", wav);
             }
         }
-        for (int32_t pool = 0; pool <= 1; ++pool) createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
-        test::TrackTest::SetUp();
+        freshTrack();
         const int32_t probe = playSound(0, "probe.flac", 1, 0, 0, 0, 0, 100);
-        if (probe < 1) GTEST_SKIP() << "the sound pool plays nothing yet";
+        ASSERT_GE(probe, 1) << "the sound pool must play the test's loose files";
         stopSound(0, probe);
         headless::clearEvents();
+    }
+    // An empty track on a fresh platform, with both sound pools.
+    void freshTrack() {
+        test::TrackTest::SetUp();
+        for (int32_t pool = 0; pool <= 1; ++pool) createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
     }
     void TearDown() override {
         clearPool(0, 1);
@@ -149,7 +153,7 @@ TEST_F(ElementSounds, ASmashedBoxPlaysItsKindWithTheSpeedsSound) {
         bool perfect;
     } cases[] = {{100, 0, false}, {110, 0, true}, {20, 1, true}};
     for (const auto& c : cases) {
-        test::TrackTest::SetUp();
+        freshTrack();
         raceBike.speed = c.speed;
         powerTrip = c.powerTrip;
         addBox(100, 2, 4, "");
