@@ -6,6 +6,10 @@
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "audio/pack.h"
+#include "persistence/blob.h"
 #include "platform/headless/headless.h"
 #include "shell/random.h"
 #include "shell/shared.h"
@@ -36,6 +40,17 @@ void resetPlatform(unsigned long long seed) {
     seedRandom(seed);
     clearKeyLatches();  // a key latched by an earlier test would swallow the next press
     keyState.fill(0);
+}
+
+void writeTrackPack(const TrackFiles& files) {
+    PackWriter pack;
+    ASSERT_TRUE(createPack("map.dat", pack));
+    for (const auto& [name, text] : files) {
+        Blob blob(text.begin(), text.end());
+        ASSERT_TRUE(encryptBlob(blob, dataKey()));
+        ASSERT_TRUE(appendEntry(pack, name, blob.data(), blob.size(), 0));
+    }
+    ASSERT_TRUE(closePackWriter(pack));
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

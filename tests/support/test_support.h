@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvex::test {
@@ -25,6 +26,11 @@ private:
 // The headless platform back to a fresh state, with script ends and process
 // ends thrown as exceptions, the key latches clear and the random source seeded.
 void resetPlatform(unsigned long long seed = 1);
+
+// Writes map.dat in the working folder holding the given track files
+// (name with ".mpp", text), each encrypted as the game stores it.
+using TrackFiles = std::vector<std::pair<std::string, std::string>>;
+void writeTrackPack(const TrackFiles& files);
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);
