@@ -32,6 +32,10 @@ void resetPlatform(unsigned long long seed = 1);
 using TrackFiles = std::vector<std::pair<std::string, std::string>>;
 void writeTrackPack(const TrackFiles& files);
 
+// A short 16-bit mono WAV image (half a second of square wave at 8000 Hz);
+// written under a sound's name it stands in for that sound as a loose file.
+std::string wavBytes();
+
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);
 
