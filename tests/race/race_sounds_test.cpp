@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         folder = std::make_unique<TempWorkDir>();
         const std::string wav = wavBytes();
-        for (const char* name : {"probe.flac", "oindicate.flac", "wind.flac", "mc1lt.flac", "mc1rt.flac"}) {
+        for (const char* name : {"probe.flac", "engine1.flac", "oindicate.flac", "wind.flac", "mc1lt.flac", "mc1rt.flac"}) {
             writeFile(name, wav);
         }
         for (int band = 0; band <= 8; ++band) writeFile("mc1sp" + std::to_string(band) + ".flac", wav);
@@ -30,9 +30,13 @@ protected:
         stopSound(0, probe);
     }
 
+    // Pools with no room play nothing, as before the test: the later tests
+    // of this program have no sound files to load.
     void TearDown() override {
-        clearPool(0, 1);
-        clearPool(1, 1);
+        for (int32_t pool = 0; pool <= 1; ++pool) {
+            clearPool(pool, 1);
+            createPool(pool, 0, 1.05f, 0.85f, 6.0f, -1);
+        }
         folder.reset();
     }
 };
