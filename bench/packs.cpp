@@ -104,6 +104,16 @@ void benchCipher(const std::vector<uint8_t>& input) {
     const double encrypt = bestMbPerSecond(blob.size(), 10, [&] { encryptBlob(blob); });
     const double decrypt = bestMbPerSecond(blob.size(), 10, [&] { decryptBlob(blob); });
     std::printf("AES-128-CBC-CS2 over %zu bytes: encrypt %.0f MB/s, decrypt %.0f MB/s\n", blob.size(), encrypt, decrypt);
+    // The same 8 MiB as 512 blobs of 16 KiB, which stay in the cache as the
+    // buffers of openssl speed do: the gap to the line above is memory, not the cipher.
+    Blob small(input.begin(), input.begin() + 16384);
+    const double encryptSmall = bestMbPerSecond(inputSize, 10, [&] {
+        for (int i = 0; i < 512; ++i) encryptBlob(small);
+    });
+    const double decryptSmall = bestMbPerSecond(inputSize, 10, [&] {
+        for (int i = 0; i < 512; ++i) decryptBlob(small);
+    });
+    std::printf("AES-128-CBC-CS2, 512 blobs of 16384 bytes: encrypt %.0f MB/s, decrypt %.0f MB/s\n", encryptSmall, decryptSmall);
 }
 
 void openSslSpeed(const char* extra) {

@@ -147,7 +147,10 @@ int64_t blzDecodeBlock(const uint8_t* src, size_t srcSize, uint8_t* out, size_t 
 
 namespace {
 
-constexpr int hashBits = 16;
+// The hash table grows with the block up to 2^16 entries; a small track file
+// does not need (nor pay to clear) the table of a large sound.
+constexpr int maxHashBits = 16;
+constexpr int minHashBits = 8;
 // The last bytes of a block are always literals: a match needs 4 bytes to hash.
 constexpr size_t minMatch = 4;
 
@@ -157,7 +160,7 @@ uint32_t read32(const uint8_t* p) {
     return v;
 }
 
-uint32_t hash4(const uint8_t* p) { return (read32(p) * 2654435761u) >> (32 - hashBits); }
+uint32_t hash4(const uint8_t* p, int bits) { return (read32(p) * 2654435761u) >> (32 - bits); }
 
 struct BitWriter {
     std::vector<uint8_t>& out;
@@ -201,14 +204,14 @@ struct BitWriter {
 // Compresses data[start, end). The table maps a 4-byte hash to the last
 // position + 1 (in the whole input) that had it; positions before start belong
 // to an earlier block and are out of reach.
-void compressBlock(const uint8_t* data, size_t start, size_t end, uint32_t* table, std::vector<uint8_t>& out) {
+void compressBlock(const uint8_t* data, size_t start, size_t end, uint32_t* table, int hashBits, std::vector<uint8_t>& out) {
     if (start == end) return;
     BitWriter bits{out};
     out.push_back(data[start]);
     size_t i = start + 1;
     while (i < end) {
         if (i + minMatch <= end) {
-            const uint32_t h = hash4(data + i);
+            const uint32_t h = hash4(data + i, hashBits);
             const size_t candidate = table[h];
             table[h] = static_cast<uint32_t>(i + 1);
             if (candidate > start && read32(data + candidate - 1) == read32(data + i)) {
@@ -220,7 +223,7 @@ void compressBlock(const uint8_t* data, size_t start, size_t end, uint32_t* tabl
                 bits.gamma(length - 2);
                 bits.gamma((distance >> 8) + 2);
                 out.push_back(static_cast<uint8_t>(distance));
-                for (size_t p = i + 1; p < i + length && p + minMatch <= end; ++p) table[hash4(data + p)] = static_cast<uint32_t>(p + 1);
+                for (size_t p = i + 1; p < i + length && p + minMatch <= end; ++p) table[hash4(data + p, hashBits)] = static_cast<uint32_t>(p + 1);
                 i += length;
                 continue;
             }
@@ -238,11 +241,14 @@ size_t blzBlockBound(size_t size) { return size + size / 8 + 16; }
 
 void blzCompress(const uint8_t* data, size_t size, size_t blockSize, std::vector<uint8_t>& out) {
     if (blockSize == 0) return;
+    const size_t largest = std::min(size, blockSize);
+    int hashBits = minHashBits;
+    while (hashBits < maxHashBits && (size_t{1} << hashBits) < largest) ++hashBits;
     std::vector<uint32_t> table(size_t{1} << hashBits);
     for (size_t start = 0; start < size; start += blockSize) {
         const size_t length = size - start < blockSize ? size - start : blockSize;
         out.reserve(out.size() + blzBlockBound(length));
-        compressBlock(data, start, start + length, table.data(), out);
+        compressBlock(data, start, start + length, table.data(), hashBits, out);
     }
 }
 

@@ -1,31 +1,455 @@
-// Placeholder until the sound pool lands: every play fails, nothing sounds.
+// The sound pool: fixed sets of source slots, each playing an unpositioned
+// sound or a box-shaped positioned one whose pan, volume and pitch follow the
+// listener.
 #include "audio/sound_pool.h"
+
+#include <cmath>
+
+#include "audio/sound_loader.h"
+#include "platform/trace.h"
+#include "shell/random.h"
+#include "shell/shared.h"
 
 namespace tarvex {
 
-int32_t createPool(int32_t pool, int32_t, float, float, float, int32_t) { return pool < 0 ? 0 : pool; }
-int32_t playSound(int32_t, const std::string&, int32_t, int32_t, double, float, float, int32_t) { return -1; }
-int32_t playPositioned(int32_t, const std::string&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                       int32_t, int32_t, double, float, float, float, double, int32_t, int32_t, int32_t,
-                       int32_t, int32_t, int32_t) {
+std::vector<SoundPool> soundPools;
+
+namespace {
+
+using platform::SoundState;
+
+constexpr int32_t maxId = 999999999;
+constexpr int32_t sweepEvery = 3;
+
+SoundPool* poolOf(int32_t pool) {
+    if (pool < 0 || static_cast<size_t>(pool) >= soundPools.size()) return nullptr;
+    SoundPool& found = soundPools[static_cast<size_t>(pool)];
+    return found.inUse == 1 ? &found : nullptr;
+}
+
+void resetSlot(SoundSource& slot) {
+    platform::releaseSound(slot.sound);
+    slot = SoundSource{};
+}
+
+bool soundPlaying(const SoundSource& slot) {
+    return slot.sound != 0 && platform::soundState(slot.sound) == SoundState::Playing;
+}
+
+// The slot of an id when it is live (kept, looping or holding a sound), or
+// null. The first slot with the id wins.
+SoundSource* slotOf(SoundPool* pool, int32_t id) {
+    if (pool == nullptr || id < 1) return nullptr;
+    for (SoundSource& slot : pool->sources) {
+        if (slot.id != id) continue;
+        return slot.keep == 1 || slot.loop == 1 || slot.sound != 0 ? &slot : nullptr;
+    }
+    return nullptr;
+}
+
+int32_t indexOf(const SoundPool& pool, const SoundSource& slot) {
+    return static_cast<int32_t>(&slot - pool.sources.data());
+}
+
+void recomputeHighest(SoundPool& pool) {
+    const int32_t old = pool.highest;
+    pool.highest = 0;
+    for (int32_t i = 0; i <= old && i < static_cast<int32_t>(pool.sources.size()); ++i) {
+        const SoundSource& slot = pool.sources[static_cast<size_t>(i)];
+        if (slot.loop == 1 || soundPlaying(slot)) pool.highest = i;
+    }
+}
+
+void raiseHighest(SoundPool& pool, int32_t index) {
+    if (index > pool.highest) pool.highest = index;
+}
+
+// Finished one-shots that nobody keeps give their slots back.
+void sweep(SoundPool& pool) {
+    bool highestFreed = false;
+    for (int32_t i = 0; i <= pool.highest && i < static_cast<int32_t>(pool.sources.size()); ++i) {
+        SoundSource& slot = pool.sources[static_cast<size_t>(i)];
+        if (slot.keep == 1 || slot.loop == 1 || !platform::soundValid(slot.sound) || slot.paused != 0) continue;
+        if (soundPlaying(slot)) continue;
+        resetSlot(slot);
+        highestFreed = highestFreed || i == pool.highest;
+    }
+    if (highestFreed) recomputeHighest(pool);
+}
+
+// The first slot that neither loops nor is kept and is not sounding now;
+// -1 when every slot is busy.
+int32_t allocateSlot(SoundPool& pool) {
+    if (--pool.sweepCountdown == 0) {
+        pool.sweepCountdown = sweepEvery;
+        sweep(pool);
+    }
+    for (size_t i = 0; i < pool.sources.size(); ++i) {
+        SoundSource& slot = pool.sources[i];
+        if (slot.keep == 1 || slot.loop == 1 || soundPlaying(slot)) continue;
+        resetSlot(slot);
+        return static_cast<int32_t>(i);
+    }
     return -1;
 }
-int32_t playPositionedFlat(int32_t, const std::string&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           double, float, float, float, double, int32_t, int32_t, int32_t, int32_t) {
-    return -1;
+
+// Whole-number clamp of the box: the nearest coordinate to v in lo … hi.
+int32_t nearest(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Grid steps from the listener to the nearest point of the box; 0 inside it.
+int64_t distanceOf(const SoundSource& slot, int32_t lx, int32_t ly, int32_t lz) {
+    if (slot.unpositioned == 1) return 0;
+    const int64_t px = nearest(lx, slot.x - slot.left, slot.x + slot.right);
+    const int64_t py = nearest(ly, slot.y - slot.back, slot.y + slot.front);
+    const int64_t pz = nearest(lz, slot.z - slot.down, slot.z + slot.up);
+    return std::llabs(px - lx) + std::llabs(py - ly) + std::llabs(pz - lz);
 }
-void updateListener(int32_t, int32_t, int32_t, int32_t, double) {}
-int32_t setSoundParams(int32_t, int32_t, float, float, float) { return 0; }
-int32_t setSoundBox(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t stopSound(int32_t, int32_t) { return 0; }
-int32_t pauseSound(int32_t, int32_t) { return 0; }
-int32_t resumeSound(int32_t, int32_t) { return 0; }
-void pauseAll(int32_t) {}
-void resumeAll(int32_t) {}
-void rewindSound(int32_t, int32_t) {}
-int32_t isSoundActive(int32_t, int32_t) { return 0; }
-int32_t isSoundPlaying(int32_t, int32_t) { return 0; }
-void clearPool(int32_t, int32_t) {}
-SoundSourceInfo soundSourceInfo(int32_t, int32_t) { return {}; }
+
+bool beyondCutOff(const SoundPool& pool, const SoundSource& slot) {
+    return slot.cutOff >= 1 && distanceOf(slot, pool.listenerX, pool.listenerY, pool.listenerZ) > slot.cutOff;
+}
+
+void applyLevels(const SoundSource& slot, float pan, float volume, float pitch) {
+    platform::setSoundPan(slot.sound, roundEven(static_cast<double>(pan) * 100.0));
+    platform::setSoundAttenuation(slot.sound, roundEven(static_cast<double>(volume) * 100.0));
+    platform::setSoundFrequency(slot.sound, roundEven(slot.baseFrequency * static_cast<double>(pitch) / 100.0));
+}
+
+// The positional law: the listener hears the box at its nearest point; x
+// offsets pan and quieten, y and z offsets quieten, and a source below the
+// listener (on y, and again on z) sounds lower.
+void applyPosition(const SoundPool& pool, const SoundSource& slot) {
+    const double lx = pool.listenerX;
+    const double ly = pool.listenerY;
+    const double lz = pool.listenerZ;
+    double sx = nearest(pool.listenerX, slot.x - slot.left, slot.x + slot.right);
+    double sy = nearest(pool.listenerY, slot.y - slot.back, slot.y + slot.front);
+    const double sz = nearest(pool.listenerZ, slot.z - slot.down, slot.z + slot.up);
+    const double a = pool.listenerAngle;
+    if (a > 0) {
+        const double dx = sx - lx;
+        const double dy = sy - ly;
+        sx = std::cos(a) * dx - std::sin(a) * dy + lx;
+        sy = std::sin(a) * dx + std::cos(a) * dy + ly;
+    }
+    float pan = slot.basePan;
+    float volume = slot.baseVolume;
+    float pitch = slot.pitch;
+    if (sx < lx) {
+        pan -= static_cast<float>(lx - sx) * slot.panStep;
+        volume -= static_cast<float>(lx - sx) * slot.volumeStep;
+    } else if (sx > lx) {
+        pan += static_cast<float>(sx - lx) * slot.panStep;
+        volume -= static_cast<float>(sx - lx) * slot.volumeStep;
+    }
+    if (sy < ly) {
+        pitch -= std::fabs(slot.pitchDrop);
+        volume -= static_cast<float>(ly - sy) * slot.volumeStep;
+    } else if (sy > ly) {
+        volume -= static_cast<float>(sy - ly) * slot.volumeStep;
+    }
+    if (sz < lz) {
+        pitch -= std::fabs(slot.pitchDrop);
+        volume -= static_cast<float>(lz - sz) * slot.volumeStep;
+    } else if (sz > lz) {
+        volume -= static_cast<float>(sz - lz) * slot.volumeStep;
+    }
+    pan = pan < -100.0f ? -100.0f : pan > 100.0f ? 100.0f : pan;
+    if (volume < -100.0f) volume = -100.0f;
+    if (pitch < 1.0f) pitch = 1.0f;
+    applyLevels(slot, pan, volume, pitch);
+}
+
+void applyStartPosition(const SoundSource& slot) {
+    if (slot.startPosition > 0) platform::setSoundPositionMs(slot.sound, roundEven(slot.startPosition));
+}
+
+// The start position goes in before playback starts, so the first mixed
+// frames already come from it.
+void startPlayback(const SoundSource& slot) {
+    applyStartPosition(slot);
+    platform::playSoundObject(slot.sound, slot.loop == 1);
+}
+
+platform::SoundHandle load(int32_t pool, SoundSource& slot) {
+    slot.sound = loadSound(SoundLoadRequest{anyFreeSound, slot.name, pool});
+    if (slot.sound != 0) slot.baseFrequency = platform::soundFrequency(slot.sound);
+    return slot.sound;
+}
+
+void updateSource(int32_t poolNumber, SoundPool& pool, SoundSource& slot) {
+    if (slot.sound == 0) return;
+    if (slot.cutOff >= 1 && slot.loop == 1) {
+        if (beyondCutOff(pool, slot)) {
+            platform::releaseSound(slot.sound);
+            return;
+        }
+        if (!platform::soundValid(slot.sound)) {
+            if (load(poolNumber, slot) == 0) return;
+            applyPosition(pool, slot);
+            if (slot.paused == 0) startPlayback(slot);
+            return;
+        }
+    }
+    if (slot.unpositioned == 1 || !platform::soundValid(slot.sound)) return;
+    applyPosition(pool, slot);
+}
+
+int32_t played(int32_t poolNumber, SoundPool& pool, SoundSource& slot) {
+    raiseHighest(pool, indexOf(pool, slot));
+    platform::traceSound(poolNumber, slot.name, slot.id, slot.loop == 1);
+    return slot.id;
+}
+
+// Both plays: a free slot with a fresh id and the values every source has;
+// null when the pool does not exist or every slot is busy.
+SoundSource* takeSlot(SoundPool* pool, const std::string& name, int32_t loop, int32_t keep, double startPosition,
+                      float pan, float volume, float pitch) {
+    if (pool == nullptr) return nullptr;
+    const int32_t index = allocateSlot(*pool);
+    if (index < 0) return nullptr;
+    SoundSource& slot = pool->sources[static_cast<size_t>(index)];
+    slot.id = random(1, maxId);
+    slot.name = name;
+    slot.loop = loop;
+    slot.keep = keep;
+    slot.startPosition = startPosition;
+    slot.basePan = pan;
+    slot.baseVolume = volume;
+    slot.pitch = pitch;
+    return &slot;
+}
+
+void storeListener(SoundPool& pool, int32_t x, int32_t y, int32_t z, double angle) {
+    pool.listenerX = x;
+    pool.listenerY = y;
+    pool.listenerZ = z;
+    pool.listenerAngle = angle;
+}
+
+}  // namespace
+
+int32_t createPool(int32_t pool, int32_t cutOff, float panStep, float volumeStep, float pitchDrop,
+                   int32_t highestIndex) {
+    if (pool == -1) {
+        pool = soundPools.empty() ? 0 : static_cast<int32_t>(soundPools.size());
+    }
+    if (pool < 0) return pool;
+    if (static_cast<size_t>(pool) >= soundPools.size()) soundPools.resize(static_cast<size_t>(pool) + 1);
+    SoundPool& created = soundPools[static_cast<size_t>(pool)];
+    for (SoundSource& slot : created.sources) resetSlot(slot);
+    created = SoundPool{};
+    created.sources.assign(static_cast<size_t>(highestIndex >= 0 ? highestIndex + 1 : 0), SoundSource{});
+    created.inUse = 1;
+    created.cutOff = cutOff;
+    created.panStep = panStep;
+    created.volumeStep = volumeStep;
+    created.pitchDrop = pitchDrop;
+    return pool;
+}
+
+int32_t playSound(int32_t poolNumber, const std::string& name, int32_t loop, int32_t keep, double startPosition,
+                  float pan, float volume, int32_t pitch) {
+    SoundPool* pool = poolOf(poolNumber);
+    SoundSource* taken = takeSlot(pool, name, loop, keep, startPosition, pan, volume, static_cast<float>(pitch));
+    if (taken == nullptr) return -1;
+    SoundSource& slot = *taken;
+    slot.unpositioned = 1;
+    if (load(poolNumber, slot) == 0) {
+        resetSlot(slot);
+        return -1;
+    }
+    // A new object is centred and at full volume: only a change needs a call.
+    if (pan != 0) platform::setSoundPan(slot.sound, roundEven(static_cast<double>(pan) * 100.0));
+    if (volume < 0) platform::setSoundAttenuation(slot.sound, roundEven(static_cast<double>(volume) * 100.0));
+    platform::setSoundFrequency(slot.sound, roundEven(slot.baseFrequency * static_cast<double>(pitch) / 100.0));
+    startPlayback(slot);
+    return played(poolNumber, *pool, slot);
+}
+
+int32_t playPositioned(int32_t poolNumber, const std::string& name, int32_t listenerX, int32_t listenerY,
+                       int32_t listenerZ, int32_t sourceX, int32_t sourceY, int32_t sourceZ, int32_t loop,
+                       int32_t keep, double angle, float pan, float volume, float pitch, double startPosition,
+                       int32_t left, int32_t right, int32_t back, int32_t front, int32_t up, int32_t down) {
+    SoundPool* pool = poolOf(poolNumber);
+    SoundSource* taken = takeSlot(pool, name, loop, keep, startPosition, pan, volume, pitch);
+    if (taken == nullptr) return -1;
+    SoundSource& slot = *taken;
+    slot.x = sourceX;
+    slot.y = sourceY;
+    slot.z = sourceZ;
+    slot.panStep = pool->panStep;
+    slot.volumeStep = pool->volumeStep;
+    slot.pitchDrop = pool->pitchDrop;
+    slot.left = left;
+    slot.right = right;
+    slot.back = back;
+    slot.front = front;
+    slot.up = up;
+    slot.down = down;
+    slot.cutOff = pool->cutOff;
+    slot.positioned = 1;
+    if (slot.cutOff >= 1 && distanceOf(slot, listenerX, listenerY, listenerZ) > slot.cutOff) {
+        if (loop != 1) {
+            resetSlot(slot);
+            return -2;
+        }
+        // A looping source out of range keeps its slot, silent.
+        storeListener(*pool, listenerX, listenerY, listenerZ, angle);
+        return played(poolNumber, *pool, slot);
+    }
+    if (load(poolNumber, slot) == 0) {
+        resetSlot(slot);
+        return -1;
+    }
+    storeListener(*pool, listenerX, listenerY, listenerZ, angle);
+    updateSource(poolNumber, *pool, slot);
+    startPlayback(slot);
+    return played(poolNumber, *pool, slot);
+}
+
+int32_t playPositionedFlat(int32_t pool, const std::string& name, int32_t listenerX, int32_t listenerY,
+                           int32_t sourceX, int32_t sourceY, int32_t loop, int32_t keep, double angle, float pan,
+                           float volume, float pitch, double startPosition, int32_t left, int32_t right,
+                           int32_t back, int32_t front) {
+    return playPositioned(pool, name, listenerX, listenerY, 0, sourceX, sourceY, 0, loop, keep, angle, pan, volume,
+                          pitch, startPosition, left, right, back, front, 0, 0);
+}
+
+void updateListener(int32_t poolNumber, int32_t x, int32_t y, int32_t z, double angle) {
+    SoundPool* pool = poolOf(poolNumber);
+    if (pool == nullptr) return;
+    storeListener(*pool, x, y, z, angle);
+    for (int32_t i = 0; i <= pool->highest && i < static_cast<int32_t>(pool->sources.size()); ++i) {
+        updateSource(poolNumber, *pool, pool->sources[static_cast<size_t>(i)]);
+    }
+}
+
+int32_t setSoundParams(int32_t poolNumber, int32_t id, float pan, float volume, float pitch) {
+    SoundPool* pool = poolOf(poolNumber);
+    SoundSource* slot = slotOf(pool, id);
+    if (slot == nullptr) return 0;
+    slot->basePan = pan;
+    slot->baseVolume = volume;
+    slot->pitch = pitch;
+    updateSource(poolNumber, *pool, *slot);
+    // Unlike a play, a change applies every value, so pan 0 recentres.
+    if (slot->unpositioned == 1 && platform::soundValid(slot->sound)) applyLevels(*slot, pan, volume, pitch);
+    return 1;
+}
+
+int32_t setSoundBox(int32_t poolNumber, int32_t id, int32_t left, int32_t right, int32_t back, int32_t front,
+                    int32_t down, int32_t up) {
+    SoundPool* pool = poolOf(poolNumber);
+    SoundSource* slot = slotOf(pool, id);
+    if (slot == nullptr) return 0;
+    slot->left = left;
+    slot->right = right;
+    slot->back = back;
+    slot->front = front;
+    slot->down = down;
+    slot->up = up;
+    updateSource(poolNumber, *pool, *slot);
+    return 1;
+}
+
+int32_t stopSound(int32_t poolNumber, int32_t id) {
+    SoundPool* pool = poolOf(poolNumber);
+    SoundSource* slot = slotOf(pool, id);
+    if (slot == nullptr) return 0;
+    const bool wasHighest = indexOf(*pool, *slot) == pool->highest;
+    resetSlot(*slot);
+    if (wasHighest) recomputeHighest(*pool);
+    return 1;
+}
+
+int32_t isSoundActive(int32_t poolNumber, int32_t id) {
+    const SoundSource* slot = slotOf(poolOf(poolNumber), id);
+    return slot != nullptr && (slot->loop == 1 || soundPlaying(*slot)) ? 1 : 0;
+}
+
+int32_t isSoundPlaying(int32_t poolNumber, int32_t id) {
+    const SoundSource* slot = slotOf(poolOf(poolNumber), id);
+    return slot != nullptr && soundPlaying(*slot) ? 1 : 0;
+}
+
+int32_t pauseSound(int32_t poolNumber, int32_t id) {
+    SoundSource* slot = slotOf(poolOf(poolNumber), id);
+    if (slot == nullptr || isSoundActive(poolNumber, id) == 0 || slot->paused == 1) return 0;
+    slot->paused = 1;
+    if (soundPlaying(*slot)) platform::pauseSoundObject(slot->sound);
+    return 1;
+}
+
+int32_t resumeSound(int32_t poolNumber, int32_t id) {
+    SoundPool* pool = poolOf(poolNumber);
+    SoundSource* slot = slotOf(pool, id);
+    if (slot == nullptr || slot->paused != 1) return 0;
+    slot->paused = 0;
+    if (beyondCutOff(*pool, *slot)) {
+        platform::releaseSound(slot->sound);
+        return 1;
+    }
+    updateSource(poolNumber, *pool, *slot);
+    if (platform::soundValid(slot->sound) && !soundPlaying(*slot)) {
+        if (!platform::resumeSoundObject(slot->sound)) platform::playSoundObject(slot->sound, slot->loop == 1);
+    }
+    // A source that sounds again must follow the listener again, even if
+    // highest was lowered past it while it was paused.
+    raiseHighest(*pool, indexOf(*pool, *slot));
+    return 1;
+}
+
+void pauseAll(int32_t poolNumber) {
+    SoundPool* pool = poolOf(poolNumber);
+    if (pool == nullptr) return;
+    for (size_t i = 0; i < pool->sources.size(); ++i) pauseSound(poolNumber, pool->sources[i].id);
+}
+
+void resumeAll(int32_t poolNumber) {
+    SoundPool* pool = poolOf(poolNumber);
+    if (pool == nullptr) return;
+    for (size_t i = 0; i < pool->sources.size(); ++i) resumeSound(poolNumber, pool->sources[i].id);
+}
+
+void rewindSound(int32_t poolNumber, int32_t id) {
+    if (isSoundPlaying(poolNumber, id) == 1) platform::setSoundPositionMs(slotOf(poolOf(poolNumber), id)->sound, 0);
+}
+
+void clearPool(int32_t poolNumber, int32_t clearCache) {
+    SoundPool* pool = poolOf(poolNumber);
+    if (pool == nullptr) return;
+    for (SoundSource& slot : pool->sources) resetSlot(slot);
+    if (clearCache != 0) clearSoundCache();
+    pool->highest = 0;
+}
+
+SoundSourceInfo soundSourceInfo(int32_t poolNumber, int32_t id) {
+    const SoundSource* slot = slotOf(poolOf(poolNumber), id);
+    if (slot == nullptr) return {};
+    SoundSourceInfo info;
+    info.found = true;
+    info.name = slot->name;
+    info.x = slot->x;
+    info.y = slot->y;
+    info.z = slot->z;
+    info.loop = slot->loop;
+    info.keep = slot->keep;
+    info.positioned = slot->positioned;
+    info.paused = slot->paused;
+    info.left = slot->left;
+    info.right = slot->right;
+    info.back = slot->back;
+    info.front = slot->front;
+    info.up = slot->up;
+    info.down = slot->down;
+    info.basePan = slot->basePan;
+    info.baseVolume = slot->baseVolume;
+    info.pitch = slot->pitch;
+    info.startPosition = slot->startPosition;
+    info.sound = slot->sound;
+    info.baseFrequency = slot->baseFrequency;
+    return info;
+}
 
 }  // namespace tarvex

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/sound_device.h"
 
 namespace tarvex {
 
@@ -12,6 +15,43 @@ namespace tarvex {
 // Units: pan -100 (left) .. 100 (right); volume in dB, 0 as recorded, -100
 // silent; pitch in percent of the file's own rate; positions in grid squares
 // (x pans, a source at smaller y or z is heard with the pitch drop).
+
+// One source slot. A free slot has id -1, no sound, pitch 100 and every other
+// field 0. Extents: the box spans x - left … x + right, y - back … y + front,
+// z - down … z + up.
+struct SoundSource {
+    platform::SoundHandle sound = 0;  // stays set after a cut-off releases the object
+    int32_t baseFrequency = 0;        // Hz at 100 % pitch, read right after loading
+    std::string name;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t loop = 0;
+    float panStep = 0, volumeStep = 0, pitchDrop = 0;  // the pool's, for positioned sources
+    float basePan = 0, baseVolume = 0, pitch = 100;
+    int32_t up = 0, down = 0, left = 0, right = 0, back = 0, front = 0;
+    int32_t cutOff = 0;
+    int32_t positioned = 0;
+    int32_t paused = 0;
+    int32_t unpositioned = 0;
+    double startPosition = 0;  // ms, re-applied when a cut-off loop is reloaded
+    int32_t keep = 0;          // never recycled automatically
+    int32_t id = -1;
+};
+
+struct SoundPool {
+    int32_t inUse = 0;
+    int32_t cutOff = 0;  // looping positioned sources beyond it lose their sound; 0 = none
+    float panStep = 0;     // pan per square of x offset
+    float volumeStep = 0;  // dB lost per square of distance on any axis
+    float pitchDrop = 0;   // percent lost below the listener on y, and again on z
+    int32_t listenerX = 0, listenerY = 0, listenerZ = 0;
+    double listenerAngle = 0;  // radians, applied only when above 0
+    std::vector<SoundSource> sources;
+    int32_t highest = 0;         // listener updates visit slots 0 … highest
+    int32_t sweepCountdown = 3;  // every third allocation sweeps finished one-shots
+};
+
+// Indexed by pool number, grown by createPool.
+extern std::vector<SoundPool> soundPools;
 
 int32_t createPool(int32_t pool, int32_t cutOff, float panStep, float volumeStep, float pitchDrop,
                    int32_t highestIndex);
@@ -53,6 +93,8 @@ struct SoundSourceInfo {
     int32_t left = 0, right = 0, back = 0, front = 0, up = 0, down = 0;
     float basePan = 0, baseVolume = 0, pitch = 100;
     double startPosition = 0;
+    platform::SoundHandle sound = 0;
+    int32_t baseFrequency = 0;
 };
 SoundSourceInfo soundSourceInfo(int32_t pool, int32_t id);
 

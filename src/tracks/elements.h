@@ -98,8 +98,7 @@ void clearTrack();
 void restartTrack();
 
 // Called by restartTrack once the bike stands at the start again: settles the
-// bike and refreshes its engine, wheel and wind sounds. The body belongs to
-// the bike logic.
+// bike and refreshes its engine, wheel and wind sounds.
 void refreshBikeAfterRestart();
 
 // Ramps and boxes.

@@ -112,6 +112,7 @@ TEST_F(PackTool, FailuresAndUsage) {
         {"create q.dat --level many in/track.mpp", 2, "--level"},
         {"list p.dat --raw", 2, "usage"},
         {"encrypt a", 2, "usage"},
+        {"tracks maps", 2, "usage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

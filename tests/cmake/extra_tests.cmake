@@ -6,3 +6,22 @@ set_tests_properties(window_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 30
 
 # The shell tests run the simulator program.
 add_dependencies(test_shell tarvex-sim)
+
+# The default sound pack and the shipped track pack, built once for every test
+# that reads them: ${CMAKE_BINARY_DIR}/test-packs/sounds.dat and map.dat (in
+# test programs TARVEX_BINARY_DIR "/test-packs"). A test that needs them adds
+# FIXTURES_REQUIRED shipped_packs; the tests of test_assets get it below.
+add_test(NAME shipped_packs_build
+         COMMAND tarvex-assets ${CMAKE_BINARY_DIR}/test-packs --maps ${CMAKE_SOURCE_DIR}/maps)
+set_tests_properties(shipped_packs_build PROPERTIES FIXTURES_SETUP shipped_packs TIMEOUT 900)
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_SOURCE_DIR}/tests/cmake/shipped_packs_users.cmake)
+# The same seed gives the same pack, byte for byte.
+add_test(NAME shipped_packs_reproducible
+         COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:tarvex-assets> -DFIRST=${CMAKE_BINARY_DIR}/test-packs/sounds.dat
+                 -DOUT=${CMAKE_BINARY_DIR}/test-packs-again -P ${CMAKE_SOURCE_DIR}/tests/cmake/pack_again.cmake)
+set_tests_properties(shipped_packs_reproducible PROPERTIES FIXTURES_REQUIRED shipped_packs TIMEOUT 900)
+# The game starts with the built packs and reaches the main menu.
+add_test(NAME shipped_packs_start_the_game
+         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvex-sim> -DPACKS=${CMAKE_BINARY_DIR}/test-packs
+                 -DDIR=${CMAKE_BINARY_DIR}/test-packs-game -P ${CMAKE_SOURCE_DIR}/tests/cmake/starts_with_packs.cmake)
+set_tests_properties(shipped_packs_start_the_game PROPERTIES FIXTURES_REQUIRED shipped_packs TIMEOUT 120)

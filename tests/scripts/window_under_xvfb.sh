@@ -64,9 +64,15 @@ start_game() {
     (cd "$work/game" && exec env SDL_AUDIODRIVER="$audio_driver" SDL_DISKAUDIOFILE="$work/sdlaudio.raw" "$game" </dev/null >/dev/null 2>"$work/stderr") &
     game_pid=$!
     within 30 find_window || fail "the window \"Tarvex, testing build 4\" did not appear"
-    local geometry
-    geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-    [[ "$geometry" == "500x500" ]] || fail "the window is $geometry, not 500x500"
+    # The window may be mapped more than once while it is set up; look it up
+    # again until its size can be read.
+    geometry=""
+    window_size() {
+        find_window || return 1
+        geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+        [[ "$geometry" == "500x500" ]]
+    }
+    within 10 window_size || fail "the window is $geometry, not 500x500"
     within 30 box_shown || fail "the \"Error\" box text did not reach standard error"
     sleep 0.5
     game_ended && fail "the game ended before the box was answered"

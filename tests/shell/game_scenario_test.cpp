@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "shell/random.h"
-#include "shell/startup.h"
+#include "shell/shell_sounds.h"
 #include "support/test_support.h"
 
 namespace tarvex {
@@ -24,25 +23,10 @@ const std::string bom = "\xEF\xBB\xBF";
 class GameScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::writeFile("sounds.dat", "packed sounds");
-        test::writeFile("map.dat", "packed tracks");
+        shelltest::writeSoundPack();
     }
 
-    // Runs the game until it ends; the exit code, or -1 when the script ran out.
-    static int play(const std::string& script, unsigned long long seed = 1) {
-        test::resetPlatform(seed);
-        std::string error;
-        EXPECT_TRUE(headless::loadScript(script, error)) << error;
-        try {
-            initialiseGame();
-            startGame();
-        } catch (const headless::ProgramEnded& ended) {
-            return ended.code;
-        } catch (const headless::ScriptEnded&) {
-            return -1;
-        }
-        return -2;
-    }
+    static int play(const std::string& script) { return shelltest::playGame(script); }
 
     static std::vector<SpokenAt> spokenWithTimes() {
         std::vector<SpokenAt> out;

@@ -12,6 +12,7 @@
 #include "shell/menu.h"
 #include "shell/screens.h"
 #include "shell/shared.h"
+#include "shell/shell_sounds.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
 
@@ -29,6 +30,8 @@ protected:
         currentBike = Bike{};
         trackList.clear();
         money = 1000;
+        shelltest::writeSoundPack();
+        shelltest::useSoundPack();
     }
     static void script(const std::string& text) {
         std::string error;

@@ -106,10 +106,11 @@ TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
 
 TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     test::TempWorkDir dir;
-    test::writeFile("sounds.dat", "x");
+    test::writeFile("sounds.dat", "2zlp");  // a sound pack without entries: every sound is silent
     test::writeFile("map.dat", "x");
     EXPECT_EQ(runStartUp("wait 10"), -1);  // waiting in the main menu
-    EXPECT_TRUE(headless::eventsOf("msgbox").empty());
+    // The stand-in sound pack holds no sounds, so only the missing-sound boxes may show.
+    for (const auto& box : headless::eventsOf("msgbox")) EXPECT_EQ(box.get("text").rfind("no file ", 0), 0u);
     ASSERT_EQ(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, firstTrackName);
 }

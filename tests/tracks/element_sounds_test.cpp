@@ -250,7 +250,9 @@ TEST_F(ElementSounds, EachHitIsHeardInFourLayersThatGrowLouderAsTheWallWeakens) 
             EXPECT_EQ(sources[layer].x, 105);
         }
         EXPECT_EQ(sources.size(), shot == 3 ? 5u : 4u);
-        if (shot == 3) EXPECT_EQ(sources[4].name, "wgen-dest.flac");
+        if (shot == 3) {
+            EXPECT_EQ(sources[4].name, "wgen-dest.flac");
+        }
     }
 }
 

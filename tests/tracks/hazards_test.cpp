@@ -87,7 +87,9 @@ TEST_F(Bombs, ABikeNearTheTopOfTheNearEdgeOrInsideArmsIt) {
         addBomb(100, 110, 0, 5, 3, 10, 20);
         armBombs(c.x, c.y);
         EXPECT_EQ(bombs[0].armed, c.arms ? 1 : 0) << c.editMode << " " << c.x << "," << c.y;
-        if (c.arms) EXPECT_EQ(bombs[0].lastBeep, 250);
+        if (c.arms) {
+            EXPECT_EQ(bombs[0].lastBeep, 250);
+        }
     }
 }
 

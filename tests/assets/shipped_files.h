@@ -1,0 +1,44 @@
+#pragma once
+// The shipped sound pack and track files, read back for the tests: the sound
+// list is taken from the sound catalogue document, the pack from the build
+// tree (built once for the suite, see tests/cmake/extra_tests.cmake).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvex::test {
+
+// TARVEX_BINARY_DIR "/test-packs": sounds.dat and map.dat built from this tree.
+std::string shippedPackDir();
+std::string mapsDir();
+
+struct ExpectedSound {
+    std::string name;
+    bool loop = false;
+};
+// Every sound name the catalogue document lists, its patterns expanded.
+std::vector<ExpectedSound> catalogueSounds();
+
+// name → decrypted file bytes of every entry of a sound pack; empty when the
+// pack cannot be read.
+std::map<std::string, std::vector<uint8_t>> readSoundPack(const std::string& path);
+
+struct Pcm {
+    unsigned rate = 0, channels = 0, bits = 0;
+    std::vector<std::vector<int32_t>> samples;  // one vector per channel
+    bool ok = false;
+};
+Pcm decodeFlac(const std::vector<uint8_t>& file);
+
+// A shipped track file: its lines (split at CR LF) and its name.
+struct TrackFile {
+    std::string name;  // file name without ".mpp"
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+std::vector<TrackFile> shippedTracks();
+// Field 2 onward of the first line with this keyword, or "".
+std::string trackValue(const TrackFile& track, const std::string& keyword);
+
+}  // namespace tarvex::test

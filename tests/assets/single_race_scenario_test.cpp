@@ -1,0 +1,67 @@
+// A player with a bike picks a single race on the shipped tracks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "economy/bike.h"
+#include "persistence/save_file.h"
+#include "platform/headless/headless.h"
+#include "shell/globals.h"
+#include "shell/startup.h"
+#include "shipped_files.h"
+#include "support/test_support.h"
+#include "tracks/track_list.h"
+
+namespace tarvex::test {
+namespace {
+
+bool spoke(const std::string& text) {
+    for (const auto& said : headless::spoken()) {
+        if (said == text) return true;
+    }
+    return false;
+}
+
+TEST(SingleRaceScenario, TheTrackListLeadsToTheFirstTracksStory) {
+    TempWorkDir dir;
+    for (const char* pack : {"sounds.dat", "map.dat"}) {
+        std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
+    }
+    // A career with the first bike bought.
+    resetPlatform();
+    trackList.clear();
+    garage.clear();
+    bikeCatalogue.clear();
+    fillBikeCatalogue();
+    addTrack(firstTrackName, 0, 0, 0);
+    garage.push_back(bikeCatalogue.front());
+    currentBike = garage.front();
+    money = 20000;
+    saveGame();
+
+    resetPlatform();
+    std::string error;
+    // Each key waits a moment after the speech it answers: a player never
+    // presses within the very first pass of a screen.
+    ASSERT_TRUE(headless::loadScript("until Single race\n"
+                                     "wait 100\n"
+                                     "press Return\n"
+                                     "until no saved record\n"
+                                     "wait 100\n"
+                                     "press Return\n"
+                                     "until Press enter to continue\n"
+                                     "wait 100\n",
+                                     error))
+        << error;
+    ASSERT_TRUE(initialiseGame());
+    EXPECT_THROW(startGame(), headless::ScriptEnded);
+    EXPECT_TRUE(spoke("Welcome! Select an option and press enter to activate. Single race"));
+    EXPECT_TRUE(spoke("Select a track.  Copperhead Training Fields: successful clears: 0, losses: 0, no saved "
+                      "record on this track yet. Why not make one!"));
+    EXPECT_NE(headless::spoken().back().find("Welcome to Copperhead Training Fields"), std::string::npos);
+    EXPECT_NE(headless::spoken().back().find(" Press enter to continue, add shift to skip."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvex::test
