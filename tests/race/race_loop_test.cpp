@@ -141,13 +141,5 @@ TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
     EXPECT_EQ(seriesWindow, 7000);
 }
 
-TEST_F(RaceLoop, TrackMissingFromThePackIsNotRaced) {
-    std::string error;
-    ASSERT_TRUE(headless::loadScript("wait 500\npress Return\nwait 500\n", error)) << error;
-    const Screen next = setUpRace("Nowhere.mpp");
-    EXPECT_EQ(next.kind, ScreenKind::MainMenu);
-    EXPECT_EQ(headless::spoken().back().rfind("This track could not be found in the track pack.", 0), 0u);
-}
-
 }  // namespace
 }  // namespace tarvex::test

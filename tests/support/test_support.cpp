@@ -6,8 +6,12 @@
 #include <random>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "audio/pack.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
+#include "persistence/blob.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "shell/random.h"
@@ -46,6 +50,37 @@ void resetPlatform(unsigned long long seed) {
     clearSoundCache();
     headless::resetAudio();
     keyState.fill(0);
+}
+
+void writeTrackPack(const TrackFiles& files) {
+    PackWriter pack;
+    ASSERT_TRUE(createPack("map.dat", pack));
+    for (const auto& [name, text] : files) {
+        Blob blob(text.begin(), text.end());
+        ASSERT_TRUE(encryptBlob(blob, dataKey()));
+        ASSERT_TRUE(appendEntry(pack, name, blob.data(), blob.size(), 0));
+    }
+    ASSERT_TRUE(closePackWriter(pack));
+}
+
+std::string wavBytes() {
+    const uint32_t rate = 8000, frames = 4000;
+    std::string bytes = "RIFF";
+    auto put32 = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&bytes](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+    put32(36 + frames * 2);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>(i % 40 < 20 ? 8000 : -8000));
+    return bytes;
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvex::test {
@@ -26,6 +27,15 @@ private:
 // ends thrown as exceptions, the key latches clear, no sound pools, packs or
 // cached sounds, and the random source seeded.
 void resetPlatform(unsigned long long seed = 1);
+
+// Writes map.dat in the working folder holding the given track files
+// (name with ".mpp", text), each encrypted as the game stores it.
+using TrackFiles = std::vector<std::pair<std::string, std::string>>;
+void writeTrackPack(const TrackFiles& files);
+
+// A short 16-bit mono WAV image (half a second of square wave at 8000 Hz);
+// written under a sound's name it stands in for that sound as a loose file.
+std::string wavBytes();
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);

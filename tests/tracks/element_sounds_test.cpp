@@ -12,25 +12,7 @@
 namespace tarvex {
 namespace {
 
-std::string wavBytes() {
-    const uint32_t rate = 8000, frames = 4000;
-    std::string bytes = "RIFF";
-    auto put32 = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&bytes](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
-    put32(36 + frames * 2);
-    bytes += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    bytes += "data";
-    put32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>(i % 40 < 20 ? 8000 : -8000));
-    return bytes;
-}
+using test::wavBytes;
 
 const char* const soundNames[] = {
     "probe.flac", "ramploop.flac", "rampdown.flac", "blockloop.flac", "buzz.flac", "smallblockbowl1.flac",

@@ -19,19 +19,8 @@
 namespace tarvex {
 namespace {
 
-using TrackFiles = std::vector<std::pair<std::string, std::string>>;
-
-// Writes map.dat in the working folder holding the given track files.
-void writeTrackPack(const TrackFiles& files) {
-    PackWriter pack;
-    ASSERT_TRUE(createPack("map.dat", pack));
-    for (const auto& [name, text] : files) {
-        Blob blob(text.begin(), text.end());
-        ASSERT_TRUE(encryptBlob(blob, dataKey()));
-        ASSERT_TRUE(appendEntry(pack, name, blob.data(), blob.size(), 0));
-    }
-    ASSERT_TRUE(closePackWriter(pack));
-}
+using test::TrackFiles;
+using test::writeTrackPack;
 
 // Joins lines with CR LF, as track files are written.
 std::string track(const std::vector<std::string>& lines) {

@@ -1,0 +1,97 @@
+// Whole races on tracks read from a track pack: set-up, the loop with the
+// player's keys, and the race end, handed over as the screen loop does.
+#include <string>
+
+#include "race_fixture.h"
+
+namespace tarvex::test {
+namespace {
+
+class LoadedRace : public RaceTest {
+protected:
+    TempWorkDir folder;
+
+    void SetUp() override {
+        RaceTest::SetUp();
+        writeTrackPack({
+            {"Flat Run.mpp", "Flat Run\r\nlength 150\r\nreward 40\r\ntpoint Sky Run.mpp"},
+            {"Sky Run.mpp", "Sky Run\r\nlength 400\r\nreward 40\r\ndestroyer 60 64 0"},
+        });
+        addTrack("Flat Run.mpp", 0, 0, 0);
+    }
+
+    void play(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(headless::loadScript(script, error)) << error;
+    }
+
+    // Set-up, loop and end, as the screen loop runs them; the screen after the end.
+    Screen race(const std::string& track) {
+        Screen screen{ScreenKind::SetUpRace, track};
+        while (screen.kind == ScreenKind::SetUpRace || screen.kind == ScreenKind::RaceLoop ||
+               screen.kind == ScreenKind::EndRace) {
+            const bool ending = screen.kind == ScreenKind::EndRace;
+            screen = runScreen(screen);
+            if (ending) break;
+        }
+        return screen;
+    }
+
+    bool saidStarting(const std::string& start) {
+        for (const auto& text : headless::spoken()) {
+            if (text.rfind(start, 0) == 0) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LoadedRace, FullThrottleWinsAndPaysTheReward) {
+    play("down X\nuntil What a ride! 120000\nup X\nwait 100\npress Return\nuntil Congratulations 10000\n"
+         "wait 100\npress Return\nwait 100\n");
+    const int32_t before = money;
+    EXPECT_EQ(race("Flat Run.mpp").kind, ScreenKind::MainMenu);
+    EXPECT_GT(money, before);
+    EXPECT_LE(money - before, 40 + 50 + std::max(0, score / 2) + 1);
+    EXPECT_EQ(trackList[0].clears, 1);
+    EXPECT_GT(trackList[0].bestTime, 0);
+}
+
+TEST_F(LoadedRace, RunningIntoASkyDestroyerEndsTheRaceWithItsText) {
+    addTrack("Sky Run.mpp", 0, 0, 0);
+    play("down X\nuntil crashy smash! 120000\nup X\nwait 100\npress Return\nwait 3000\n");
+    EXPECT_EQ(race("Sky Run.mpp").kind, ScreenKind::MainMenu);
+    EXPECT_TRUE(saidStarting("crashy smash!Your run has come To an End, my friend. And the reason is simple, You "
+                             "collided with a sky destroyer."));
+    EXPECT_EQ(trackList[1].losses, 1);
+}
+
+TEST_F(LoadedRace, ThirdTourWinOpensTheNextTrack) {
+    tourMode = 1;
+    // Full throttle throughout; each result dialog is closed within a second.
+    std::string script = "down X\n";
+    for (int i = 0; i < 300; ++i) script += "wait 1000\npress Return\n";
+    play(script);
+    Screen next = race("Flat Run.mpp");
+    ASSERT_EQ(next.kind, ScreenKind::SetUpRace);
+    EXPECT_EQ(next.text, "Flat Run.mpp");  // a tour track is raced until it has been won three times
+    next = race(next.text);
+    EXPECT_EQ(next.text, "Flat Run.mpp");
+    next = race(next.text);
+    EXPECT_EQ(next.kind, ScreenKind::SetUpRace);
+    EXPECT_EQ(next.text, "Sky Run.mpp");
+    EXPECT_TRUE(saidStarting("Welcome to Sky Run!"));
+    ASSERT_EQ(trackList.size(), 2u);
+    EXPECT_EQ(trackList[0].tourClears, 3);
+    tourMode = 0;
+}
+
+TEST_F(LoadedRace, TrackMissingFromThePackIsNotRaced) {
+    play("wait 500\npress Return\nwait 500\n");
+    const int32_t before = money;
+    EXPECT_EQ(setUpRace("Nowhere.mpp").kind, ScreenKind::MainMenu);
+    EXPECT_TRUE(saidStarting("This track could not be found in the track pack."));
+    EXPECT_EQ(money, before);
+}
+
+}  // namespace
+}  // namespace tarvex::test
