@@ -18,7 +18,9 @@ TEST_F(BikePhysics, XFromStandstillMovesOnlyOnceRevsExceedThree) {
             moved = true;
             EXPECT_GT(revsSeenByUpdate, 3);
         }
-        if (!moved) EXPECT_EQ(raceBike.speed, 0);
+        if (!moved) {
+            EXPECT_EQ(raceBike.speed, 0);
+        }
         revsSeenByUpdate = raceBike.rpm;
     });
     EXPECT_TRUE(moved);
