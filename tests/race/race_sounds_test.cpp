@@ -23,20 +23,15 @@ protected:
             writeFile(name, wav);
         }
         for (int band = 0; band <= 8; ++band) writeFile("mc1sp" + std::to_string(band) + ".flac", wav);
-        for (int32_t pool = 0; pool <= 1; ++pool) createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
         RaceTest::SetUp();
+        for (int32_t pool = 0; pool <= 1; ++pool) createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
         const int32_t probe = playSound(0, "probe.flac", 1, 0, 0, 0, 0, 100);
-        if (probe < 1) GTEST_SKIP() << "the sound pool plays nothing yet";
+        ASSERT_GE(probe, 1) << "the sound pool must play the test's loose files";
         stopSound(0, probe);
     }
 
-    // Pools with no room play nothing, as before the test: the later tests
-    // of this program have no sound files to load.
     void TearDown() override {
-        for (int32_t pool = 0; pool <= 1; ++pool) {
-            clearPool(pool, 1);
-            createPool(pool, 0, 1.05f, 0.85f, 6.0f, -1);
-        }
+        for (int32_t pool = 0; pool <= 1; ++pool) clearPool(pool, 1);
         folder.reset();
     }
 };
