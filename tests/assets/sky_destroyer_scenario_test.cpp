@@ -1,0 +1,66 @@
+// A run into a sky destroyer on the shipped tracks ends the race with its text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "economy/bike.h"
+#include "race/race_state.h"
+#include "persistence/save_file.h"
+#include "platform/headless/headless.h"
+#include "shell/globals.h"
+#include "shell/startup.h"
+#include "shipped_files.h"
+#include "support/test_support.h"
+#include "tracks/track_list.h"
+
+namespace tarvex::test {
+namespace {
+
+TEST(SkyDestroyerScenario, FlyingIntoADestroyerEndsTheRun) {
+    TempWorkDir dir;
+    for (const char* pack : {"sounds.dat", "map.dat"}) {
+        std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
+    }
+    // A tuned DynoRat on Frostline Pass, whose first ramp throws a fast bike
+    // up towards the destroyer hanging just after it.
+    resetPlatform();
+    trackList.clear();
+    garage.clear();
+    bikeCatalogue.clear();
+    fillBikeCatalogue();
+    addTrack("Frostline Pass.mpp", 0, 0, 0);
+    Bike bike = bikeCatalogue[3];
+    bike.maxspeed = bike.maxspeedCap;
+    bike.accelTime = bike.accelTimeMin;
+    bike.weight = bike.weightMin;
+    garage.push_back(bike);
+    currentBike = bike;
+    money = 20000;
+    saveGame();
+
+    resetPlatform(10);  // a seed whose flight meets the destroyer at its height
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("until Single race\nwait 200\npress Return\n"
+                                     "until Frostline Pass\nwait 200\npress Return\n"
+                                     "wait 1000\ndown X\n"
+                                     "until run has come 200000\nwait 100\n",
+                                     error))
+        << error;
+    ASSERT_TRUE(initialiseGame());
+    EXPECT_THROW(startGame(), headless::ScriptEnded);
+    EXPECT_EQ(headless::spoken().back(),
+              "crashy smash!Your run has come To an End, my friend. And the reason is simple, You collided with a "
+              "sky destroyer. Sky destroyers look quite spectacular when someone knocks them down do they not? "
+              "People build these things out of all kinds of materials so that when racers collide with them... it "
+              "looks simply amazing as they come crumbling down to the ground! You managed a score of " +
+                  std::to_string(score) + " Press enter or escape to close this dialog. Press c to copy this "
+                                          "prompt to your clipboard.");
+    bool skyfall = false;
+    for (const auto& sound : headless::eventsOf("sound")) skyfall = skyfall || sound.get("name") == "skyfall.flac";
+    EXPECT_TRUE(skyfall);
+    EXPECT_EQ(trackList[0].losses, 1);
+}
+
+}  // namespace
+}  // namespace tarvex::test
