@@ -10,7 +10,12 @@
 #include <sstream>
 
 #include "audio/pack.h"
+#include "economy/bike.h"
 #include "persistence/blob.h"
+#include "persistence/save_file.h"
+#include "shell/globals.h"
+#include "support/test_support.h"
+#include "tracks/track_list.h"
 
 namespace tarvex::test {
 
@@ -215,6 +220,28 @@ std::string trackValue(const TrackFile& track, const std::string& keyword) {
     for (const std::string& line : track.lines)
         if (line.rfind(keyword + " ", 0) == 0) return line.substr(keyword.size() + 1);
     return "";
+}
+
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+
+void prepareCareer(const std::string& openedTrack, size_t catalogueBike, void (*tune)(Bike&)) {
+    for (const char* pack : {"sounds.dat", "map.dat"}) {
+        std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
+    }
+    resetPlatform();
+    trackList.clear();
+    garage.clear();
+    bikeCatalogue.clear();
+    fillBikeCatalogue();
+    addTrack(openedTrack, 0, 0, 0);
+    Bike bike = bikeCatalogue.at(catalogueBike);
+    if (tune != nullptr) tune(bike);
+    garage.push_back(bike);
+    currentBike = bike;
+    money = 20000;
+    saveGame();
 }
 
 }  // namespace tarvex::test

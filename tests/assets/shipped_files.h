@@ -42,3 +42,17 @@ std::vector<TrackFile> shippedTracks();
 std::string trackValue(const TrackFile& track, const std::string& keyword);
 
 }  // namespace tarvex::test
+
+namespace tarvex {
+struct Bike;
+}
+
+namespace tarvex::test {
+
+// Puts the shipped sounds.dat and map.dat into the working folder and saves
+// a career there: the one opened track, the bike (bought and selected; a
+// catalogue index, tuned by the caller's function if given) and 20000 Tarvs.
+// The game started next in the folder loads it.
+void prepareCareer(const std::string& openedTrack, size_t catalogueBike, void (*tune)(Bike&) = nullptr);
+
+}  // namespace tarvex::test

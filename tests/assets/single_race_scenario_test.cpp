@@ -25,20 +25,7 @@ bool spoke(const std::string& text) {
 
 TEST(SingleRaceScenario, TheTrackListLeadsToTheFirstTracksStory) {
     TempWorkDir dir;
-    for (const char* pack : {"sounds.dat", "map.dat"}) {
-        std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
-    }
-    // A career with the first bike bought.
-    resetPlatform();
-    trackList.clear();
-    garage.clear();
-    bikeCatalogue.clear();
-    fillBikeCatalogue();
-    addTrack(firstTrackName, 0, 0, 0);
-    garage.push_back(bikeCatalogue.front());
-    currentBike = garage.front();
-    money = 20000;
-    saveGame();
+    prepareCareer(firstTrackName, 0);  // the first bike bought
 
     resetPlatform();
     std::string error;

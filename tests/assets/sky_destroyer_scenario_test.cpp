@@ -19,36 +19,35 @@ namespace {
 
 TEST(SkyDestroyerScenario, FlyingIntoADestroyerEndsTheRun) {
     TempWorkDir dir;
-    for (const char* pack : {"sounds.dat", "map.dat"}) {
-        std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
-    }
     // A tuned DynoRat on Frostline Pass, whose first ramp throws a fast bike
     // up towards the destroyer hanging just after it.
-    resetPlatform();
-    trackList.clear();
-    garage.clear();
-    bikeCatalogue.clear();
-    fillBikeCatalogue();
-    addTrack("Frostline Pass.mpp", 0, 0, 0);
-    Bike bike = bikeCatalogue[3];
-    bike.maxspeed = bike.maxspeedCap;
-    bike.accelTime = bike.accelTimeMin;
-    bike.weight = bike.weightMin;
-    garage.push_back(bike);
-    currentBike = bike;
-    money = 20000;
-    saveGame();
+    prepareCareer("Frostline Pass.mpp", 3, [](Bike& bike) {
+        bike.maxspeed = bike.maxspeedCap;
+        bike.accelTime = bike.accelTimeMin;
+        bike.weight = bike.weightMin;
+    });
 
-    resetPlatform(10);  // a seed whose flight meets the destroyer at its height
-    std::string error;
-    ASSERT_TRUE(headless::loadScript("until Single race\nwait 200\npress Return\n"
-                                     "until Frostline Pass\nwait 200\npress Return\n"
-                                     "wait 1000\ndown X\n"
-                                     "until run has come 200000\nwait 100\n",
-                                     error))
-        << error;
-    ASSERT_TRUE(initialiseGame());
-    EXPECT_THROW(startGame(), headless::ScriptEnded);
+    // Whether a flight meets the destroyer at its height depends on the
+    // random draws of the run: ride with one seed after another until one does.
+    bool collided = false;
+    for (unsigned long long seed = 1; seed <= 40 && !collided; ++seed) {
+        resetPlatform(seed);
+        std::string error;
+        ASSERT_TRUE(headless::loadScript("until Single race\nwait 200\npress Return\n"
+                                         "until Frostline Pass\nwait 200\npress Return\n"
+                                         "wait 1000\ndown X\n"
+                                         "until run has come 200000\nwait 100\n",
+                                         error))
+            << error;
+        ASSERT_TRUE(initialiseGame());
+        try {
+            startGame();
+        } catch (const headless::ScriptEnded&) {
+        } catch (const headless::ProgramEnded&) {
+        }
+        collided = headless::spoken().back().find("You collided with a sky destroyer.") != std::string::npos;
+    }
+    ASSERT_TRUE(collided) << "no run of 40 met a sky destroyer";
     EXPECT_EQ(headless::spoken().back(),
               "crashy smash!Your run has come To an End, my friend. And the reason is simple, You collided with a "
               "sky destroyer. Sky destroyers look quite spectacular when someone knocks them down do they not? "

@@ -24,20 +24,7 @@ int countSpoken(const std::string& part) {
 
 TEST(TourScenario, ThreeWinsOpenTheNextTrackAndTheMenuOffersToResume) {
     TempWorkDir dir;
-    for (const char* pack : {"sounds.dat", "map.dat"}) {
-        std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
-    }
-    // A career with the first bike bought.
-    resetPlatform();
-    trackList.clear();
-    garage.clear();
-    bikeCatalogue.clear();
-    fillBikeCatalogue();
-    addTrack(firstTrackName, 0, 0, 0);
-    garage.push_back(bikeCatalogue.front());
-    currentBike = garage.front();
-    money = 20000;
-    saveGame();
+    prepareCareer(firstTrackName, 0);  // the first bike bought
 
     // X stays down for the whole tour; Return closes every dialog and story
     // page that comes between two races (a new record, the next track).
