@@ -5,7 +5,7 @@
 set -euo pipefail
 
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libflac-dev libvorbis-dev libogg-dev
-               libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data)
+               libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data espeak-ng)
 # The window test runs the real game on Xvfb, finds its window with xdotool
 # and xwininfo, and closes it with a small Python helper speaking Xlib.
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6)
