@@ -125,6 +125,32 @@ TEST(ShopScenario, ABikeAtExactlyTheBalanceCanBeBought) {
     ASSERT_EQ(garage.size(), 1u);
 }
 
+TEST(ShopScenario, ABikeTunedToTheMaximumHearsTheEmptyUpgradeMessage) {
+    test::resetEconomy(1);
+    if (!dialogsWaitForAKey()) GTEST_SKIP() << "read-out dialogs do not wait for a key yet";
+    test::resetEconomy(1);
+    priceShopList();
+    buyBike(*test::findItem("the testerface 123"));
+    Bike& bike = currentBike;
+    bike.strikeout = 1;
+    bike.maxrpm = bike.maxrpmCap;
+    bike.maxspeed = bike.maxspeedCap;
+    bike.spool = bike.spoolMin;
+    bike.tempermod = bike.tempermodCap;
+    bike.accelTime = bike.accelTimeMin;
+    bike.weight = bike.weightMin;
+    script(R"(until We're sorry
+wait 20
+press Return
+until Shop: You have
+wait 20
+press Escape
+)");
+    EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "upgrade", 0}), 0);
+    EXPECT_TRUE(spokenContains("We're sorry, we currently do not have any available upgrades. This could be because "
+                               "your bike is tuned to maximum, or you do not have enough money."));
+}
+
 TEST(ShopScenario, AWeaponAtExactlyTheBalanceCannotBeBought) {
     test::resetEconomy(1);
     money = 58500;
