@@ -33,6 +33,16 @@ Bike catalogueBike(const std::string& name) {
     return Bike{};
 }
 
+void tuneToTheLimits(Bike& bike) {
+    bike.strikeout = 1;
+    bike.maxrpm = bike.maxrpmCap;
+    bike.maxspeed = bike.maxspeedCap;
+    bike.spool = bike.spoolMin;
+    bike.tempermod = bike.tempermodCap;
+    bike.accelTime = bike.accelTimeMin;
+    bike.weight = bike.weightMin;
+}
+
 Upgrade* findItem(const std::string& key) {
     for (Upgrade& item : upgradeList) {
         if (item.key == key) return &item;

@@ -12,6 +12,9 @@ void resetEconomy(unsigned long long seed = 1);
 
 // The catalogue bike of that name (a copy), or an empty bike.
 Bike catalogueBike(const std::string& name);
+// Every stat of the bike at its limit and the strikeout kit installed.
+void tuneToTheLimits(Bike& bike);
+
 // The shop item of that key, or nullptr.
 Upgrade* findItem(const std::string& key);
 

@@ -61,6 +61,9 @@ bool dialogsWaitForAKey() {
     return false;
 }
 
+// Back in the category menu: leave the shop.
+const std::string leaveShop = "until Shop: You have\nwait 20\npress Escape\n";
+
 // From the bike list: buy the first bike, close the new-bike dialog, and go
 // back to the category menu.
 const std::string buyFirstBike = R"(until Here are all the available bikes
@@ -91,10 +94,7 @@ press Return
 until Select an upgrade and press enter.
 wait 20
 press Escape
-until Shop: You have
-wait 20
-press Escape
-)");
+)" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "", 1}), 0);
 
     EXPECT_TRUE(wasSpoken("Welcome to the shop! You have 13,030 tarvs available to spend. Purchase a new bike"));
@@ -125,6 +125,22 @@ TEST(ShopScenario, ABikeAtExactlyTheBalanceCanBeBought) {
     ASSERT_EQ(garage.size(), 1u);
 }
 
+TEST(ShopScenario, ABikeTunedToTheMaximumHearsTheEmptyUpgradeMessage) {
+    test::resetEconomy(1);
+    if (!dialogsWaitForAKey()) GTEST_SKIP() << "read-out dialogs do not wait for a key yet";
+    test::resetEconomy(1);
+    priceShopList();
+    buyBike(*test::findItem("the testerface 123"));
+    test::tuneToTheLimits(currentBike);
+    script(R"(until We're sorry
+wait 20
+press Return
+)" + leaveShop);
+    EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "upgrade", 0}), 0);
+    EXPECT_TRUE(spokenContains("We're sorry, we currently do not have any available upgrades. This could be because "
+                               "your bike is tuned to maximum, or you do not have enough money."));
+}
+
 TEST(ShopScenario, AWeaponAtExactlyTheBalanceCannotBeBought) {
     test::resetEconomy(1);
     money = 58500;
@@ -138,10 +154,7 @@ wait 20
 press Return
 wait 100
 press Escape
-until Shop: You have
-wait 20
-press Escape
-)");
+)" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "wep", 0}), 0);
     EXPECT_TRUE(wasSpoken(
         "Weapons service menu. Select a weapon to install or service and press enter XJ-780 For 32,500 Tarvs"));
@@ -162,10 +175,7 @@ TEST(ShopScenario, AmmunitionForAWeaponInTwoSlotsRestocksBothAndChargesTwice) {
     script(R"(until Weapons service menu.
 wait 20
 press Return
-until Shop: You have
-wait 20
-press Escape
-)");
+)" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "wep", 0}), 0);
     EXPECT_TRUE(wasSpoken("Weapons service menu. Select a weapon to install or service and press enter Purchase 1000 "
                           "additional ammunition for your XJ-780 for 4,000 Tarvs"));
@@ -177,10 +187,7 @@ press Escape
 
 TEST(ShopScenario, LeavingFadesTheMusicOverFortySixtyMillisecondSteps) {
     test::resetEconomy(1);
-    script(R"(until Shop: You have
-wait 20
-press Escape
-)");
+    script(leaveShop);
     EXPECT_EQ(runUntilMainMenu(Screen{ScreenKind::Shop, "", 0}), 1);
     const auto speech = headless::eventsOf("speak");
     ASSERT_FALSE(speech.empty());

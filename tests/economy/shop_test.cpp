@@ -175,12 +175,7 @@ TEST(ShopUpgrades, CheapestFirstAndLeftOutAtTheirLimits) {
     EXPECT_EQ(itemWithId(upgrades, "temper"), nullptr);
     EXPECT_EQ(upgrades.size(), 6u);
 
-    currentBike.strikeout = 1;
-    currentBike.maxrpm = currentBike.maxrpmCap;
-    currentBike.maxspeed = currentBike.maxspeedCap;
-    currentBike.spool = currentBike.spoolMin;
-    currentBike.accelTime = currentBike.accelTimeMin;
-    currentBike.weight = currentBike.weightMin;
+    test::tuneToTheLimits(currentBike);
     EXPECT_TRUE(offered("upgrade").empty());
     EXPECT_EQ(offered("bike").size(), 4u);
 }
