@@ -80,9 +80,8 @@ std::vector<std::string> listAfter(const std::string& doc, const std::string& le
 }  // namespace
 
 std::vector<ExpectedSound> catalogueSounds() {
-    // The shared documents sit beside the main checkout; a worktree is one level further down.
-    std::string doc = readText(TARVEX_SOURCE_DIR "/../shared/sounds.md");
-    if (doc.empty()) doc = readText(TARVEX_SOURCE_DIR "/../../shared/sounds.md");
+    // The catalogue lives beside the recipes of the assets tool; the pack must hold what it lists.
+    const std::string doc = readText(TARVEX_SOURCE_DIR "/tools/assets/sounds.md");
     const std::vector<std::string> kinds = listAfter(doc, "K is ", ':');
     const std::vector<std::string> terrains = listAfter(doc, "used by the shipped tracks: ", '.');
     std::vector<ExpectedSound> out;
