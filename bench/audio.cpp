@@ -9,9 +9,9 @@
 
 #include "../tests/audio/audio_fixtures.h"
 #include "audio/mixer.h"
+#include "audio/sound_device.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
-#include "platform/sound_device.h"
 
 using namespace tarvex;
 namespace fx = tarvex::fixtures;

@@ -10,7 +10,7 @@
 
 #include "audio/brieflz.h"
 #include "audio/pack.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
 
 using namespace tarvex;
 

@@ -4,17 +4,16 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/random.h"
 #include "economy/bike.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "race/race.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/random.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
+#include "ui/screens.h"
 
 using namespace tarvex;
 using Clock = std::chrono::steady_clock;

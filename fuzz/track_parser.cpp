@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/random.h"
 #include "economy/bike.h"
 #include "platform/headless/headless.h"
-#include "shell/random.h"
 #include "tracks/elements.h"
 #include "tracks/track_list.h"
 #include "tracks/track_loader.h"

@@ -1,11 +1,11 @@
-#include "shell/learn_sounds.h"
+#include "app/learn_sounds.h"
 
 #include <string>
 
-#include "shell/dialogs.h"
-#include "shell/menu.h"
-#include "shell/random.h"
-#include "shell/screens.h"
+#include "core/random.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 namespace {

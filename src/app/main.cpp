@@ -2,8 +2,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "shell/random.h"
-#include "shell/startup.h"
+#include "app/startup.h"
+#include "core/random.h"
 
 int main() {
     tarvex::seedRandom(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

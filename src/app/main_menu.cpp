@@ -1,14 +1,14 @@
-#include "shell/main_menu.h"
+#include "app/main_menu.h"
 
+#include "app/startup.h"
 #include "audio/sound_pool.h"
 #include "economy/bike.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/screens.h"
-#include "shell/startup.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/track_list.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 namespace {
@@ -71,26 +71,6 @@ Screen mainMenu() {
     if (choice == "create") return Screen{ScreenKind::CreateTrack};
     // "exit", and Escape: the main menu quits without a question.
     quitGame();
-}
-
-bool exitPrompt() {
-    resetMenu();
-    addMenuItem("no", "no", "", 1);
-    addMenuItem("yes", "yes", "", 1);
-    pauseAll(0);
-    const std::string choice = runMenu("Exit?", "menu3_move.flac", "", "menu3_enter.flac", "", "", 0, 40, 0);
-    if (choice != "yes") {
-        resumeAll(0);
-        return false;
-    }
-    clearPool(0, 1);
-    clearTrack();
-    newRecord = 0;
-    tourMode = 0;
-    nextTrackUnlocked = 0;
-    tourCompleted = 0;
-    trackEditMode = 0;
-    return true;
 }
 
 }  // namespace tarvex

@@ -1,11 +1,11 @@
-#include "shell/screens.h"
+#include "ui/screens.h"
 
+#include "app/learn_sounds.h"
+#include "app/main_menu.h"
+#include "app/startup.h"
 #include "builder/builder.h"
 #include "economy/shop.h"
 #include "race/race.h"
-#include "shell/learn_sounds.h"
-#include "shell/main_menu.h"
-#include "shell/startup.h"
 #include "tracks/track_list.h"
 #include "tracks/track_pack.h"
 

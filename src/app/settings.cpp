@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "app/settings.h"
 
 #include <unistd.h>
 
@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/shared.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "state/globals.h"
+#include "ui/menu.h"
 
 namespace tarvex {
 namespace {

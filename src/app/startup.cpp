@@ -1,29 +1,31 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "app/settings.h"
+#include "audio/sound_device.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
+#include "builder/builder.h"
+#include "core/numbers.h"
 #include "economy/bike.h"
 #include "economy/upgrades.h"
 #include "economy/weapons.h"
 #include "persistence/save_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/sound_device.h"
 #include "platform/window.h"
-#include "race/race_state.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/screens.h"
-#include "shell/settings.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
 #include "tracks/track_list.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 namespace {
@@ -50,6 +52,10 @@ bool packPresent(const char* name) {
 }  // namespace
 
 bool initialiseGame() {
+    // Closing the window quits as the main menu's "quit the game" does.
+    setCloseHandler(quitGame);
+    registerBuilder();
+
     // Steps 2 and 3: start values, then the lists and tables.
     setGlobalStartValues();
     weaponCatalogue.clear();
@@ -98,6 +104,30 @@ bool initialiseGame() {
     return platform::openWindow("Tarvex, testing build " + std::to_string(buildNumber), 500, 500);
 }
 
+void loadCareer() {
+    if (ignoreSaves == 0) {
+        switch (loadGame()) {
+            case SaveLoad::Loaded: return;
+            case SaveLoad::NothingLoaded: addTrack(firstTrackName, 0, 0, 0); return;
+            case SaveLoad::RestartNeeded:
+                platform::messageBox("info",
+                                     "Your save file has been updated to the new structure automatically. After you "
+                                     "dismiss this dialog, the game will close. Upon restart, everything should be "
+                                     "good to go!",
+                                     platform::MessageIcon::Information);
+                platform::startProgram(platform::ownExecutablePath());
+                endProgram();
+        }
+        return;
+    }
+    wait(350);
+    readOutDialog(
+        "Error! This game has been improperly configured to ignore saves. If you are developer, please "
+        "ignore this message, otherwise please make this known and it will be fixed!",
+        "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+    addTrack(firstTrackName, 0, 0, 0);
+}
+
 void startGame() {
     // Step 12: both packs must be present.
     if (!packPresent("map.dat") || !packPresent("sounds.dat")) {
@@ -109,16 +139,8 @@ void startGame() {
     initWeapons();
 
     // Step 14: the save, or a first run.
-    if (ignoreSaves == 0) {
-        if (loadGame() == 0) addTrack(firstTrackName, 0, 0, 0);
-    } else {
-        wait(350);
-        readOutDialog(
-            "Error! This game has been improperly configured to ignore saves. If you are developer, please "
-            "ignore this message, otherwise please make this known and it will be fixed!",
-            "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
-        addTrack(firstTrackName, 0, 0, 0);
-    }
+    loadCareer();
+
 
     // Steps 15 and 16: the settings, clamped.
     readSettings();

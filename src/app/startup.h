@@ -7,6 +7,10 @@ namespace tarvex {
 // the window cannot be opened (no display).
 bool initialiseGame();
 
+// Step 14: the save, or a first run (the first track alone). An old save is
+// converted, and the game then tells the player and starts again.
+void loadCareer();
+
 // Steps 12 to 19: the pack check, weapons, save or first run, settings, bike
 // catalogue, then the main menu. Does not return.
 [[noreturn]] void startGame();

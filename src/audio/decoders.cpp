@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/sound_device.h"
+#include "audio/sound_device.h"
 
 namespace tarvex::platform {
 

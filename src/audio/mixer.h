@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/sound_device.h"
+#include "audio/sound_device.h"
 
 // The software mixer behind the sound device: the table of sound objects
 // (voices) and the procedures that render them. The platform outputs call

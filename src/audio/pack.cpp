@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "audio/brieflz.h"
-#include "shell/shared.h"
+#include "core/text.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/mixer.h"
-#include "platform/sound_device.h"
+#include "audio/sound_device.h"
 
 namespace tarvex::platform {
 

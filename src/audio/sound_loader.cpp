@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "audio/pack.h"
+#include "core/text.h"
 #include "platform/dialogs.h"
-#include "shell/shared.h"
 
 namespace tarvex {
 

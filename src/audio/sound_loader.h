@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "persistence/blob.h"
-#include "platform/sound_device.h"
+#include "audio/sound_device.h"
+#include "core/blob.h"
 
 namespace tarvex {
 

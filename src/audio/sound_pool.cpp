@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "audio/sound_loader.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "platform/trace.h"
-#include "shell/random.h"
-#include "shell/shared.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_device.h"
+#include "audio/sound_device.h"
 
 namespace tarvex {
 

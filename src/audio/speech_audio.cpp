@@ -1,10 +1,10 @@
 // Synthesised speech plays as one sound object of the sound device; a new
 // utterance or a silence request releases the one before at once.
-#include "platform/speech_audio.h"
+#include "audio/speech_audio.h"
 
 #include <mutex>
 
-#include "platform/sound_device.h"
+#include "audio/sound_device.h"
 
 namespace tarvex::platform {
 

@@ -1,11 +1,13 @@
 // Placeholder until the track builder lands.
 #include "builder/builder.h"
 
-#include "shell/screens.h"
+#include "race/race.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 
 Screen createTrack() { return Screen{ScreenKind::MainMenu}; }
 bool buildMenu() { return false; }
+void registerBuilder() { setBuilderKeys(buildMenu); }
 
 }  // namespace tarvex

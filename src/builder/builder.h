@@ -12,4 +12,7 @@ Screen createTrack();
 // leave the race loop for the main menu.
 bool buildMenu();
 
+// Hands the build menu to the race loop's builder-mode keys.
+void registerBuilder();
+
 }  // namespace tarvex

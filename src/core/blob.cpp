@@ -1,6 +1,6 @@
 // Encrypted blobs: AES-128-CBC with ciphertext stealing (CS2) over whole
 // files, and reading a whole file into a blob.
-#include "persistence/blob.h"
+#include "core/blob.h"
 
 #include <openssl/evp.h>
 

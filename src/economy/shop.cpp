@@ -4,17 +4,17 @@
 #include <charconv>
 
 #include "audio/sound_pool.h"
+#include "core/random.h"
 #include "economy/bike.h"
 #include "economy/upgrades.h"
 #include "economy/weapons.h"
 #include "platform/clock.h"
-#include "race/race_state.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/random.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/menu.h"
+#include "ui/menu.h"
 
 namespace tarvex {
 

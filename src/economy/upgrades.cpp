@@ -1,8 +1,8 @@
 #include "economy/upgrades.h"
 
+#include "core/numbers.h"
+#include "core/random.h"
 #include "economy/bike.h"
-#include "shell/random.h"
-#include "shell/shared.h"
 
 namespace tarvex {
 

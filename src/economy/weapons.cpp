@@ -1,8 +1,8 @@
 #include "economy/weapons.h"
 
 #include "audio/sound_pool.h"
+#include "core/random.h"
 #include "economy/bike.h"
-#include "shell/random.h"
 
 namespace tarvex {
 

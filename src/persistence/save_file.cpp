@@ -11,15 +11,16 @@
 #include <system_error>
 #include <vector>
 
+#include "core/blob.h"
+#include "core/numbers.h"
+#include "core/text.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
-#include "persistence/blob.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "shell/globals.h"
-#include "shell/shared.h"
-#include "shell/startup.h"
+#include "state/globals.h"
 #include "tracks/track_list.h"
+#include "ui/input.h"
 
 namespace tarvex {
 
@@ -165,19 +166,13 @@ std::string saveText() {
 }
 
 // Files of structure versions 0 to 3 hold the same lines as UTF-16LE text
-// without a "build:" line. They are rewritten in the new structure and the
+// without a "build:" line. They are rewritten in the new structure, and the
 // game starts again from the new file.
-[[noreturn]] void convertOldSave(const Blob& plain) {
+void convertOldSave(const Blob& plain) {
     const std::string text = "build:" + std::to_string(structureVersion) + "\r\n" + utf16leToUtf8(plain.data(), plain.size());
     Blob block(text.begin(), text.end());
     block.push_back(0);
     if (encryptBlob(block, dataKey())) writeSaveAtomically(block);
-    platform::messageBox("info",
-                         "Your save file has been updated to the new structure automatically. After you dismiss this "
-                         "dialog, the game will close. Upon restart, everything should be good to go!",
-                         platform::MessageIcon::Information);
-    platform::startProgram(platform::ownExecutablePath());
-    endProgram();
 }
 
 Bike* garageBike(int32_t id) {
@@ -267,21 +262,21 @@ void saveGame() {
     if (!encryptBlob(block, dataKey()) || !writeSaveAtomically(block)) showWriteError();
 }
 
-int32_t loadGame() {
-    if (ignoreSaves == 1) return 0;
+SaveLoad loadGame() {
+    if (ignoreSaves == 1) return SaveLoad::NothingLoaded;
     std::error_code error;
     const std::string path = savePath();
-    if (!std::filesystem::exists(path, error)) return 0;
+    if (!std::filesystem::exists(path, error)) return SaveLoad::NothingLoaded;
     Blob block = readFileBlob(path);
     if (block.empty()) {
         // Empty files are what an interrupted write of the old kind left:
         // nothing to keep. A file that exists but cannot be read is kept.
         keepUnreadableSave = std::filesystem::file_size(path, error) > 0 && !error;
-        return 0;
+        return SaveLoad::NothingLoaded;
     }
     if (!decryptBlob(block, dataKey())) {
         keepUnreadableSave = true;
-        return 0;
+        return SaveLoad::NothingLoaded;
     }
 
     const size_t headLength = std::min<size_t>(block.size(), 10);
@@ -290,9 +285,12 @@ int32_t loadGame() {
     if (version >= 0 && version <= 3) {
         // A converted block too short to encrypt would be converted again at
         // every start; such a file holds nothing to convert.
-        if (utf16leToUtf8(block.data(), block.size()).size() + 10 > 16) convertOldSave(block);
+        if (utf16leToUtf8(block.data(), block.size()).size() + 10 > 16) {
+            convertOldSave(block);
+            return SaveLoad::RestartNeeded;
+        }
         keepUnreadableSave = true;
-        return 0;
+        return SaveLoad::NothingLoaded;
     }
 
     std::string_view text(reinterpret_cast<const char*>(block.data()), block.size());
@@ -308,9 +306,9 @@ int32_t loadGame() {
     for (Bike& bike : garage) applyBikeLimits(bike);
     if (trackList.empty()) {
         keepUnreadableSave = true;
-        return 0;
+        return SaveLoad::NothingLoaded;
     }
-    return 1;
+    return SaveLoad::Loaded;
 }
 
 }  // namespace tarvex

@@ -7,7 +7,15 @@ namespace tarvex {
 extern const char* const saveFileName;
 
 void saveGame();
-// 1 when at least one track record is present after loading, else 0.
-int32_t loadGame();
+
+// What reading the save came to. An old save is rewritten in the new
+// structure and the game must start again from it; start-up tells the player
+// and restarts.
+enum class SaveLoad {
+    NothingLoaded,  // no save, an unreadable one, or one without a track record
+    Loaded,         // at least one track record is present
+    RestartNeeded,  // an old save was converted
+};
+SaveLoad loadGame();
 
 }  // namespace tarvex

@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "audio/sound_pool.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "economy/bike.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
 #include "race/bike_sounds.h"
 #include "race/jumps.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
+#include "ui/input.h"
 
 namespace tarvex {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "audio/sound_pool.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "economy/bike.h"
-#include "race/race_state.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "state/race_state.h"
 #include "tracks/terrain.h"
 
 namespace tarvex {

@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "audio/sound_pool.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "economy/bike.h"
 #include "race/bike_physics.h"
 #include "race/bike_sounds.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 
 namespace tarvex {

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "audio/sound_pool.h"
-#include "builder/builder.h"
+#include "core/numbers.h"
+#include "core/random.h"
+#include "core/text.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
 #include "platform/clock.h"
@@ -12,17 +14,15 @@
 #include "race/bike_sounds.h"
 #include "race/engineer.h"
 #include "race/jumps.h"
-#include "race/race_state.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/main_menu.h"
-#include "shell/menu.h"
-#include "shell/random.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
-#include "shell/speech.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/track_loader.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
+#include "ui/speech.h"
 
 namespace tarvex {
 
@@ -172,6 +172,12 @@ Screen setUpRace(const std::string& trackFile) {
     return Screen{ScreenKind::MainMenu};
 }
 
+namespace {
+BuilderKeys builderKeys = nullptr;
+}  // namespace
+
+void setBuilderKeys(BuilderKeys handler) { builderKeys = handler; }
+
 bool handleRaceKeys() {
     Bike& bike = raceBike;
     if (keyHit(key::F5) != 0) {
@@ -184,7 +190,7 @@ bool handleRaceKeys() {
             trackEditMode = 1;
         }
     }
-    if (trackEditMode >= 1 && keyHit(key::P) != 0 && buildMenu()) return true;
+    if (trackEditMode >= 1 && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
     if (keyHit(key::C) != 0) speak(positionReport());
     if (keyHit(key::Escape) != 0 && exitPrompt()) return true;
     const bool riding = bike.crashed == 0 && bike.restarting == 0;

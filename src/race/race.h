@@ -25,6 +25,16 @@ PassResult racePass();
 // The key step of a pass; true when the player left the race.
 bool handleRaceKeys();
 
+// Escape during a race or in the builder. True when the player chose to leave
+// for the main menu (the race has then been cleared); false to go on.
+bool exitPrompt();
+
+// The builder's own keys while a race runs in builder mode (P, the build
+// menu): the builder registers them, the race pass calls them once P is hit.
+// True when the player chose to leave the race loop for the main menu.
+using BuilderKeys = bool (*)();
+void setBuilderKeys(BuilderKeys handler);
+
 // The spoken reports of the C, T and E keys.
 std::string positionReport();
 std::string temperatureReport();

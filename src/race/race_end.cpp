@@ -1,19 +1,21 @@
 #include <string>
 
 #include "audio/sound_pool.h"
+#include "core/numbers.h"
+#include "core/random.h"
+#include "core/text.h"
 #include "economy/bike.h"
 #include "persistence/save_file.h"
 #include "platform/clock.h"
 #include "race/race.h"
-#include "race/race_state.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/random.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/track_list.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 

@@ -1,8 +1,8 @@
-#include "shell/globals.h"
+#include "state/globals.h"
 
+#include "core/random.h"
 #include "platform/clock.h"
-#include "race/race_state.h"
-#include "shell/random.h"
+#include "state/race_state.h"
 
 namespace tarvex {
 

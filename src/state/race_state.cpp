@@ -1,4 +1,4 @@
-#include "race/race_state.h"
+#include "state/race_state.h"
 
 namespace tarvex {
 
@@ -37,5 +37,7 @@ int32_t trackMusic = 0;
 int32_t trackMusicAlt = 0;
 std::string builderMusicName;
 std::string builderTravelPoint;
+
+void addScore(int32_t points) { score += points; }
 
 }  // namespace tarvex

@@ -42,4 +42,7 @@ extern int32_t trackMusicAlt;
 extern std::string builderMusicName;
 extern std::string builderTravelPoint;
 
+// Adds points to the current race score.
+void addScore(int32_t points);
+
 }  // namespace tarvex

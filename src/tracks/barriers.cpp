@@ -1,13 +1,13 @@
 // Barriers: humming walls across the track that come down when shot through
 // or rammed during a power trip; and the flight of the bike's projectiles.
 #include "audio/sound_pool.h"
+#include "core/grid_math.h"
+#include "core/random.h"
 #include "economy/weapons.h"
 #include "platform/clock.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "state/race_state.h"
 #include "tracks/element_sounds.h"
 #include "tracks/elements.h"
-#include "tracks/grid_math.h"
 
 namespace tarvex {
 

@@ -18,6 +18,13 @@ ListenerSquare raceListener();
 int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x, int32_t y, int32_t loop,
                      int32_t pitch);
 
+// Plays a looping or one-shot sound on the race pool spread over the box
+// fromX..toX by fromY..toY, heard from (referenceX, referenceY). A startOffset
+// of -1 becomes a random 0..105 ms. Returns the sound id.
+int32_t placeBoxSound(int32_t referenceX, int32_t referenceY, int32_t fromX, int32_t toX, int32_t fromY,
+                      int32_t toY, int32_t pitch, int32_t volume, const std::string& name, int32_t loop,
+                      int32_t startOffset);
+
 // True when the element loop behind the handle must be started again. A loop
 // that is live but silent (paused) is released first, so a restart never
 // leaves two copies of one element's sound in the pool.

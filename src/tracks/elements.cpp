@@ -3,13 +3,13 @@
 #include "tracks/elements.h"
 
 #include "audio/sound_pool.h"
+#include "core/grid_math.h"
+#include "core/random.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
 #include "platform/clock.h"
-#include "race/race_state.h"
-#include "shell/random.h"
+#include "state/race_state.h"
 #include "tracks/element_sounds.h"
-#include "tracks/grid_math.h"
 #include "tracks/terrain.h"
 
 namespace tarvex {
@@ -31,6 +31,21 @@ int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x
                      int32_t pitch) {
     return playPositionedFlat(0, name, listener.x, listener.y, x, y, loop, 0, 0.0, 0.0f, 0.0f,
                               static_cast<float>(pitch), 0.0, 0, 0, 0, 0);
+}
+
+int32_t placeBoxSound(int32_t referenceX, int32_t referenceY, int32_t fromX, int32_t toX, int32_t fromY,
+                      int32_t toY, int32_t pitch, int32_t volume, const std::string& name, int32_t loop,
+                      int32_t startOffset) {
+    if (startOffset == -1) startOffset = random(0, 105);
+    const int32_t id = playPositionedFlat(0, name, referenceX, referenceY, fromX, fromY, loop, 0, 0.0, 0.0f,
+                                          static_cast<float>(volume), static_cast<float>(pitch),
+                                          static_cast<double>(startOffset), 0, 0, 0, 0);
+    // Extents of file-given boxes are worked out wide and wrap as 32-bit values.
+    const auto extent = [](int32_t from, int32_t to) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(to) - from));
+    };
+    setSoundBox(0, id, 0, extent(fromX, toX), 0, extent(fromY, toY), 0, 0);
+    return id;
 }
 
 bool loopNeedsRestart(int32_t sound) {

@@ -1,14 +1,14 @@
 // Stop lights, bombs, cooling strips and sky destroyers: the elements that act
 // on their own clock or on where the bike is.
 #include "audio/sound_pool.h"
+#include "core/grid_math.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "platform/clock.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/element_sounds.h"
 #include "tracks/elements.h"
-#include "tracks/grid_math.h"
 
 namespace tarvex {
 

@@ -1,14 +1,14 @@
 // Ramps launch the bike; boxes stand on the track to be smashed for points.
 // Both hum where they stand, so the rider hears them coming.
 #include "audio/sound_pool.h"
+#include "core/grid_math.h"
+#include "core/numbers.h"
+#include "core/random.h"
 #include "economy/bike.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/element_sounds.h"
 #include "tracks/elements.h"
-#include "tracks/grid_math.h"
 
 namespace tarvex {
 

@@ -1,11 +1,11 @@
 #include "tracks/track_list.h"
 
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/dialogs.h"
-#include "shell/menu.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "core/text.h"
+#include "state/globals.h"
+#include "state/race_state.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 

@@ -5,18 +5,21 @@
 
 #include "audio/pack.h"
 #include "audio/sound_pool.h"
+#include "core/blob.h"
+#include "core/numbers.h"
+#include "core/text.h"
 #include "economy/bike.h"
-#include "persistence/blob.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "race/race_state.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/shared.h"
-#include "shell/speech.h"
+#include "state/globals.h"
+#include "state/race_state.h"
+#include "tracks/element_sounds.h"
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
 #include "tracks/track_list.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/speech.h"
 
 namespace tarvex {
 namespace {

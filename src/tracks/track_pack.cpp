@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "audio/pack.h"
-#include "persistence/blob.h"
-#include "shell/dialogs.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "core/blob.h"
+#include "core/text.h"
+#include "ui/dialogs.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 

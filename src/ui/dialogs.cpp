@@ -1,10 +1,10 @@
-#include "shell/dialogs.h"
+#include "ui/dialogs.h"
 
 #include "audio/sound_pool.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "shell/shared.h"
-#include "shell/speech.h"
+#include "ui/input.h"
+#include "ui/speech.h"
 
 namespace tarvex {
 namespace {

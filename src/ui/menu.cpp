@@ -1,10 +1,11 @@
-#include "shell/menu.h"
+#include "ui/menu.h"
 
 #include "audio/sound_pool.h"
+#include "core/random.h"
+#include "core/text.h"
 #include "platform/clock.h"
-#include "shell/random.h"
-#include "shell/shared.h"
-#include "shell/speech.h"
+#include "ui/input.h"
+#include "ui/speech.h"
 
 namespace tarvex {
 

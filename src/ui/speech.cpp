@@ -1,4 +1,4 @@
-#include "shell/speech.h"
+#include "ui/speech.h"
 
 #include "platform/speech.h"
 #include "platform/window.h"

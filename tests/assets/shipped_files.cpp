@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "audio/pack.h"
+#include "core/blob.h"
 #include "economy/bike.h"
-#include "persistence/blob.h"
 #include "persistence/save_file.h"
-#include "shell/globals.h"
+#include "state/globals.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup.h"
 #include "economy/bike.h"
 #include "persistence/save_file.h"
 #include "platform/headless/headless.h"
-#include "shell/globals.h"
-#include "shell/startup.h"
 #include "shipped_files.h"
+#include "state/globals.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "audio/pack.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
 #include "platform/headless/headless.h"
-#include "shell/screens.h"
 #include "platform/keys.h"
 #include "support/test_support.h"
 #include "tracks/track_pack.h"
+#include "ui/screens.h"
 
 namespace tarvex::test {
 namespace {

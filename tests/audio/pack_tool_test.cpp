@@ -8,7 +8,7 @@
 #include <string>
 
 #include "audio/pack.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
 #include "support/test_support.h"
 
 namespace tarvex {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "audio/audio_fixtures.h"
+#include "audio/sound_device.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
-#include "platform/sound_device.h"
 #include "support/test_support.h"
 
 namespace tarvex {

@@ -4,7 +4,7 @@
 #include "audio/pack.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "support/test_support.h"

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "audio/audio_fixtures.h"
+#include "audio/sound_device.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
-#include "platform/sound_device.h"
-#include "shell/shared.h"
 #include "support/test_support.h"
+#include "tracks/element_sounds.h"
 
 namespace tarvex {
 namespace {

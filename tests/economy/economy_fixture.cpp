@@ -1,9 +1,9 @@
 #include "economy_fixture.h"
 
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/shared.h"
+#include "state/globals.h"
 #include "support/test_support.h"
+#include "ui/input.h"
+#include "ui/menu.h"
 
 namespace tarvex::test {
 

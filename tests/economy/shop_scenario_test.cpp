@@ -5,11 +5,11 @@
 #include "economy/shop.h"
 #include "economy_fixture.h"
 #include "platform/headless/headless.h"
-#include "race/race_state.h"
-#include "shell/dialogs.h"
-#include "shell/globals.h"
-#include "shell/screens.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "support/test_support.h"
+#include "ui/dialogs.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 namespace {

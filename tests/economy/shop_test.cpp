@@ -2,7 +2,7 @@
 
 #include "economy/shop.h"
 #include "economy_fixture.h"
-#include "shell/globals.h"
+#include "state/globals.h"
 
 namespace tarvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "persistence/blob.h"
+#include "core/blob.h"
 
 #include <gtest/gtest.h>
 

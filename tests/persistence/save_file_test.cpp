@@ -7,12 +7,13 @@
 #include <random>
 #include <string>
 
+#include "app/startup.h"
+#include "core/blob.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
-#include "persistence/blob.h"
 #include "persistence/save_file.h"
 #include "platform/headless/headless.h"
-#include "shell/globals.h"
+#include "state/globals.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
 
@@ -88,7 +89,7 @@ TEST_F(SaveFileTest, ANewCareerSavesAndLoadsBack) {
     EXPECT_EQ(blockSize, text.size() * 2);  // zero padding to the UTF-16 length, twice
 
     forgetCareer();
-    ASSERT_EQ(loadGame(), 1);
+    ASSERT_EQ(loadGame(), SaveLoad::Loaded);
     ASSERT_EQ(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, firstTrackName);
     EXPECT_EQ(trackList[0].clears, 1);
@@ -118,7 +119,7 @@ TEST_F(SaveFileTest, ReadsLinesAsTheyComeWithTheirOddities) {
               "store:anything\r\n"
               "coins:random(7,7)\r\n"
               "cbike:77\r\n");
-    ASSERT_EQ(loadGame(), 1);
+    ASSERT_EQ(loadGame(), SaveLoad::Loaded);
     ASSERT_EQ(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, "Odd");  // a ":" in a name shortens it and shifts the numbers
     EXPECT_EQ(trackList[0].tourClears, 0);
@@ -152,7 +153,7 @@ TEST_F(SaveFileTest, ConvertsAnOldSaveAndStartsTheGameAgain) {
     writeSave(utf16);
     std::string error;
     ASSERT_TRUE(headless::loadScript("wait 100\npress Return\nwait 100\n", error));
-    EXPECT_THROW(loadGame(), headless::ProgramEnded);
+    EXPECT_THROW(loadCareer(), headless::ProgramEnded);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
     EXPECT_EQ(headless::eventsOf("msgbox")[0].get("title"), "info");
     EXPECT_EQ(headless::eventsOf("exec").size(), 1u);
@@ -162,14 +163,14 @@ TEST_F(SaveFileTest, ConvertsAnOldSaveAndStartsTheGameAgain) {
     EXPECT_EQ(savedText(&blockSize), "build:4\r\n" + old);
     EXPECT_EQ(blockSize, ("build:4\r\n" + old).size() + 1);
     forgetCareer();
-    ASSERT_EQ(loadGame(), 1);
+    ASSERT_EQ(loadGame(), SaveLoad::Loaded);
     EXPECT_EQ(trackList[0].name, "Old Road.mpp");
     EXPECT_EQ(money, 4321);
 }
 
 TEST_F(SaveFileTest, KeepsAnUnreadableSaveBesideTheFirstNewOne) {
     test::writeFile(saveFileName, "twelve bytes");
-    EXPECT_EQ(loadGame(), 0);
+    EXPECT_EQ(loadGame(), SaveLoad::NothingLoaded);
     addTrack(firstTrackName, 0, 0, 0);
     saveGame();
     EXPECT_EQ(test::readFile(std::string(saveFileName) + ".unreadable"), "twelve bytes");

@@ -5,13 +5,13 @@
 #include "platform/headless/headless.h"
 #include "race/engineer.h"
 #include "race/race.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex::test {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "shell/dialogs.h"
-#include "shell/shared.h"
 #include "support/test_support.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
 
 namespace tarvex {
 namespace {

@@ -3,18 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "app/learn_sounds.h"
+#include "app/main_menu.h"
 #include "economy/bike.h"
 #include "platform/headless/headless.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
-#include "shell/learn_sounds.h"
-#include "shell/main_menu.h"
-#include "shell/menu.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "race/race.h"
 #include "shell/shell_sounds.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 namespace {

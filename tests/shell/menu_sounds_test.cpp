@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "app/learn_sounds.h"
+#include "app/main_menu.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
-#include "shell/dialogs.h"
-#include "shell/learn_sounds.h"
-#include "shell/main_menu.h"
-#include "shell/menu.h"
-#include "shell/random.h"
-#include "shell/screens.h"
-#include "shell/shared.h"
+#include "race/race.h"
 #include "shell/shell_sounds.h"
 #include "support/test_support.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
 
 namespace tarvex {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "shell/menu.h"
-#include "shell/shared.h"
 #include "support/test_support.h"
+#include "ui/input.h"
+#include "ui/menu.h"
 
 namespace tarvex {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/settings.h"
+#include "app/settings.h"
+#include "state/globals.h"
 #include "support/test_support.h"
+#include "ui/menu.h"
 
 namespace tarvex {
 namespace {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/numbers.h"
+#include "core/text.h"
 #include "platform/headless/headless.h"
-#include "shell/shared.h"
 #include "support/test_support.h"
+#include "ui/input.h"
 
 namespace tarvex {
 namespace {

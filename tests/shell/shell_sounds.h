@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "audio/audio_fixtures.h"
 #include "audio/pack.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
 #include "platform/headless/headless.h"
-#include "shell/startup.h"
 #include "support/test_support.h"
 
 namespace tarvex::shelltest {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "platform/headless/headless.h"
-#include "shell/globals.h"
-#include "shell/menu.h"
-#include "shell/shared.h"
-#include "shell/speech.h"
-#include "shell/startup.h"
+#include "state/globals.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
+#include "ui/input.h"
+#include "ui/menu.h"
+#include "ui/speech.h"
 
 namespace tarvex {
 namespace {

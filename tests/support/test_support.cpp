@@ -11,11 +11,11 @@
 #include "audio/pack.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
-#include "shell/random.h"
-#include "shell/shared.h"
+#include "ui/input.h"
 
 namespace tarvex::test {
 

@@ -3,8 +3,8 @@
 
 #include "economy/bike.h"
 #include "platform/headless/headless.h"
-#include "race/race_state.h"
-#include "shell/globals.h"
+#include "state/globals.h"
+#include "state/race_state.h"
 #include "support/test_support.h"
 #include "tracks/elements.h"
 

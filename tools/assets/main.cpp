@@ -10,8 +10,8 @@
 
 #include "audio/pack.h"
 #include "catalogue.h"
+#include "core/blob.h"
 #include "flac_out.h"
-#include "persistence/blob.h"
 #include "tracks/track_pack.h"
 
 using namespace tarvex;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/pack.h"
-#include "persistence/blob.h"
+#include "core/blob.h"
 #include "tracks/track_pack.h"
 
 using namespace tarvex;

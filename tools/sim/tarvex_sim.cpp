@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/startup.h"
+#include "core/random.h"
 #include "platform/headless/headless.h"
-#include "shell/random.h"
-#include "shell/startup.h"
 
 namespace {
 

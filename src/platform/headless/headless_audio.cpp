@@ -3,8 +3,8 @@
 #include "platform/headless/headless_audio.h"
 
 #include "audio/mixer.h"
+#include "audio/sound_device.h"
 #include "platform/headless/headless.h"
-#include "platform/sound_device.h"
 
 namespace tarvex {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "audio/sound_device.h"
 #include "platform/dialogs.h"
-#include "platform/sound_device.h"
 
 namespace tarvex::platform {
 

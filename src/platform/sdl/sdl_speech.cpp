@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio/speech_audio.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/speech.h"
-#include "platform/speech_audio.h"
 
 namespace tarvex::platform {
 namespace {

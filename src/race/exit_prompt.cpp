@@ -1,0 +1,31 @@
+// The race's exit prompt: Escape during a race or in the builder.
+#include "audio/sound_pool.h"
+#include "race/race.h"
+#include "state/globals.h"
+#include "state/race_state.h"
+#include "tracks/elements.h"
+#include "ui/menu.h"
+
+namespace tarvex {
+
+bool exitPrompt() {
+    resetMenu();
+    addMenuItem("no", "no", "", 1);
+    addMenuItem("yes", "yes", "", 1);
+    pauseAll(0);
+    const std::string choice = runMenu("Exit?", "menu3_move.flac", "", "menu3_enter.flac", "", "", 0, 40, 0);
+    if (choice != "yes") {
+        resumeAll(0);
+        return false;
+    }
+    clearPool(0, 1);
+    clearTrack();
+    newRecord = 0;
+    tourMode = 0;
+    nextTrackUnlocked = 0;
+    tourCompleted = 0;
+    trackEditMode = 0;
+    return true;
+}
+
+}  // namespace tarvex

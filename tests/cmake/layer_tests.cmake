@@ -1,0 +1,5 @@
+# Each folder of src/ includes only its own folder and those below it.
+add_test(NAME layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_layers.sh ${CMAKE_SOURCE_DIR}/src)
+add_test(NAME layers_refuse_an_upward_include
+         COMMAND ${CMAKE_COMMAND} -DCHECK=${CMAKE_SOURCE_DIR}/scripts/check_layers.sh
+                 -DDIR=${CMAKE_BINARY_DIR}/layer-check-tree -P ${CMAKE_SOURCE_DIR}/tests/cmake/upward_include.cmake)
