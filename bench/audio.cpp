@@ -68,7 +68,7 @@ void benchCacheHitPlay() {
 
 void benchUpdateListener() {
     for (int i = 0; i < 601; ++i) {
-        playPositionedFlat(0, "bench.flac", 0, 0, i * 3, i % 7, 1, 0, 0, 0, 0, 100, 0, 0, 2, 0, 1);
+        playPositionedFlat(0, "bench.flac", {.source = {i * 3, i % 7}, .loop = 1, .box = {.right = 2, .front = 1}});
     }
     constexpr int updates = 2000;
     const double start = wallSeconds();

@@ -80,9 +80,9 @@ Screen learnSounds() {
     addMenuItem("back", "Return To main menu", "", 1);
     menuState.randomMoveSound = 1;
     menuState.randomMoveCount = 16;
-    const std::string choice = runMenu(
-        "Learn game sounds. Select a sound and press enter to learn about it's function.", "menu4_move", "", "", "",
-        "", 0, 45, 0);
+    const std::string choice =
+        runMenu("Learn game sounds. Select a sound and press enter to learn about it's function.",
+                {.moveSound = "menu4_move", .repeatInterval = 45});
 
     for (const LearnedSound& sound : learnedSounds) {
         if (choice != sound.id) continue;
@@ -90,7 +90,10 @@ Screen learnSounds() {
         const std::string dialogSound = sound.variantStem[0] == '\0'
                                             ? std::string(sound.id)
                                             : sound.variantStem + std::to_string(random(1, 2)) + ".flac";
-        readOutDialog(sound.explanation, "menu4_open.flac", "", dialogSound, sound.volume, sound.loops, 0, 0);
+        readOutDialog(sound.explanation, {.openSound = "menu4_open.flac",
+                                          .sound = dialogSound,
+                                          .soundVolume = sound.volume,
+                                          .soundLoops = sound.loops == 1});
         // The list starts again from its first item.
         return Screen{ScreenKind::LearnSounds};
     }

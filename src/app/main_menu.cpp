@@ -60,8 +60,11 @@ Screen mainMenu() {
     resetMenu();
     addMainMenuItems();
     const std::string choice =
-        runMenu("Welcome! Select an option and press enter to activate.", "menu1_move.flac", "menu1_open.flac",
-                "menu1_close.flac", "", "menumusic.flac", 0, 130, 0);
+        runMenu("Welcome! Select an option and press enter to activate.", {.moveSound = "menu1_move.flac",
+                                                                           .openSound = "menu1_open.flac",
+                                                                           .enterSound = "menu1_close.flac",
+                                                                           .music = "menumusic.flac",
+                                                                           .repeatInterval = 130});
     if (choice == "start") return Screen{ScreenKind::SelectTrack};
     if (choice == "start2") return Screen{ScreenKind::StartTour};
     if (choice == "shop") return Screen{ScreenKind::Shop, "", 1};

@@ -75,9 +75,9 @@ bool initialiseGame() {
     trackList.clear();
 
     // Step 4: the race pool and the sound pack for both pools.
-    createStartupPool(0);
-    setPoolPack(0, "sounds.dat");
-    setPoolPack(1, "sounds.dat");
+    createStartupPool(racePool);
+    setPoolPack(racePool, "sounds.dat");
+    setPoolPack(interfacePool, "sounds.dat");
 
     // Steps 5 and 6: devices, key latches, the clock.
     platform::openAudioOutput();
@@ -86,7 +86,7 @@ bool initialiseGame() {
     now = platform::clockMs();
 
     // Step 7: the interface pool.
-    createStartupPool(1);
+    createStartupPool(interfacePool);
 
     // Step 8: menu defaults.
     menuState = MenuState{};
@@ -124,7 +124,7 @@ void loadCareer() {
     readOutDialog(
         "Error! This game has been improperly configured to ignore saves. If you are developer, please "
         "ignore this message, otherwise please make this known and it will be fixed!",
-        "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+        {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
     addTrack(firstTrackName, 0, 0, 0);
 }
 

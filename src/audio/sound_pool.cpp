@@ -267,53 +267,53 @@ int32_t playSound(int32_t poolNumber, const std::string& name, int32_t loop, int
     return played(poolNumber, *pool, slot);
 }
 
-int32_t playPositioned(int32_t poolNumber, const std::string& name, int32_t listenerX, int32_t listenerY,
-                       int32_t listenerZ, int32_t sourceX, int32_t sourceY, int32_t sourceZ, int32_t loop,
-                       int32_t keep, double angle, float pan, float volume, float pitch, double startPosition,
-                       int32_t left, int32_t right, int32_t back, int32_t front, int32_t up, int32_t down) {
+int32_t playPositioned(int32_t poolNumber, const std::string& name, const PositionedPlay& play) {
+    const int32_t listenerX = play.listener.x, listenerY = play.listener.y, listenerZ = play.listener.z;
     SoundPool* pool = poolOf(poolNumber);
-    SoundSource* taken = takeSlot(pool, name, loop, keep, startPosition, pan, volume, pitch);
+    SoundSource* taken =
+        takeSlot(pool, name, play.loop, play.keep, play.startPosition, play.pan, play.volume, play.pitch);
     if (taken == nullptr) return -1;
     SoundSource& slot = *taken;
-    slot.x = sourceX;
-    slot.y = sourceY;
-    slot.z = sourceZ;
+    slot.x = play.source.x;
+    slot.y = play.source.y;
+    slot.z = play.source.z;
     slot.panStep = pool->panStep;
     slot.volumeStep = pool->volumeStep;
     slot.pitchDrop = pool->pitchDrop;
-    slot.left = left;
-    slot.right = right;
-    slot.back = back;
-    slot.front = front;
-    slot.up = up;
-    slot.down = down;
+    slot.left = play.box.left;
+    slot.right = play.box.right;
+    slot.back = play.box.back;
+    slot.front = play.box.front;
+    slot.up = play.box.up;
+    slot.down = play.box.down;
     slot.cutOff = pool->cutOff;
     slot.positioned = 1;
     if (slot.cutOff >= 1 && distanceOf(slot, listenerX, listenerY, listenerZ) > slot.cutOff) {
-        if (loop != 1) {
+        if (play.loop != 1) {
             resetSlot(slot);
             return -2;
         }
         // A looping source out of range keeps its slot, silent.
-        storeListener(*pool, listenerX, listenerY, listenerZ, angle);
+        storeListener(*pool, listenerX, listenerY, listenerZ, play.angle);
         return played(poolNumber, *pool, slot);
     }
     if (load(poolNumber, slot) == 0) {
         resetSlot(slot);
         return -1;
     }
-    storeListener(*pool, listenerX, listenerY, listenerZ, angle);
+    storeListener(*pool, listenerX, listenerY, listenerZ, play.angle);
     updateSource(poolNumber, *pool, slot);
     startPlayback(slot);
     return played(poolNumber, *pool, slot);
 }
 
-int32_t playPositionedFlat(int32_t pool, const std::string& name, int32_t listenerX, int32_t listenerY,
-                           int32_t sourceX, int32_t sourceY, int32_t loop, int32_t keep, double angle, float pan,
-                           float volume, float pitch, double startPosition, int32_t left, int32_t right,
-                           int32_t back, int32_t front) {
-    return playPositioned(pool, name, listenerX, listenerY, 0, sourceX, sourceY, 0, loop, keep, angle, pan, volume,
-                          pitch, startPosition, left, right, back, front, 0, 0);
+int32_t playPositionedFlat(int32_t pool, const std::string& name, const PositionedPlay& play) {
+    PositionedPlay flat = play;
+    flat.listener.z = 0;
+    flat.source.z = 0;
+    flat.box.up = 0;
+    flat.box.down = 0;
+    return playPositioned(pool, name, flat);
 }
 
 void updateListener(int32_t poolNumber, int32_t x, int32_t y, int32_t z, double angle) {
@@ -427,29 +427,28 @@ void clearPool(int32_t poolNumber, int32_t clearCache) {
 SoundSourceInfo soundSourceInfo(int32_t poolNumber, int32_t id) {
     const SoundSource* slot = slotOf(poolOf(poolNumber), id);
     if (slot == nullptr) return {};
-    SoundSourceInfo info;
-    info.found = true;
-    info.name = slot->name;
-    info.x = slot->x;
-    info.y = slot->y;
-    info.z = slot->z;
-    info.loop = slot->loop;
-    info.keep = slot->keep;
-    info.positioned = slot->positioned;
-    info.paused = slot->paused;
-    info.left = slot->left;
-    info.right = slot->right;
-    info.back = slot->back;
-    info.front = slot->front;
-    info.up = slot->up;
-    info.down = slot->down;
-    info.basePan = slot->basePan;
-    info.baseVolume = slot->baseVolume;
-    info.pitch = slot->pitch;
-    info.startPosition = slot->startPosition;
-    info.sound = slot->sound;
-    info.baseFrequency = slot->baseFrequency;
-    return info;
+    const SoundSource& s = *slot;
+    return SoundSourceInfo{.found = true,
+                           .name = s.name,
+                           .x = s.x,
+                           .y = s.y,
+                           .z = s.z,
+                           .loop = s.loop,
+                           .keep = s.keep,
+                           .positioned = s.positioned,
+                           .paused = s.paused,
+                           .left = s.left,
+                           .right = s.right,
+                           .back = s.back,
+                           .front = s.front,
+                           .up = s.up,
+                           .down = s.down,
+                           .basePan = s.basePan,
+                           .baseVolume = s.baseVolume,
+                           .pitch = s.pitch,
+                           .startPosition = s.startPosition,
+                           .sound = s.sound,
+                           .baseFrequency = s.baseFrequency};
 }
 
 }  // namespace tarvex

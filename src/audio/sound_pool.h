@@ -50,6 +50,10 @@ struct SoundPool {
     int32_t sweepCountdown = 3;  // every third allocation sweeps finished one-shots
 };
 
+// The game's two pools.
+constexpr int32_t racePool = 0;       // race and element sounds
+constexpr int32_t interfacePool = 1;  // menu, dialog and shop sounds
+
 // Indexed by pool number, grown by createPool.
 extern std::vector<SoundPool> soundPools;
 
@@ -59,15 +63,35 @@ int32_t createPool(int32_t pool, int32_t cutOff, float panStep, float volumeStep
 int32_t playSound(int32_t pool, const std::string& name, int32_t loop, int32_t keep, double startPosition,
                   float pan, float volume, int32_t pitch);
 
-int32_t playPositioned(int32_t pool, const std::string& name, int32_t listenerX, int32_t listenerY,
-                       int32_t listenerZ, int32_t sourceX, int32_t sourceY, int32_t sourceZ, int32_t loop,
-                       int32_t keep, double angle, float pan, float volume, float pitch, double startPosition,
-                       int32_t left, int32_t right, int32_t back, int32_t front, int32_t up, int32_t down);
+// A square of the grid.
+struct GridSquare {
+    int32_t x = 0, y = 0, z = 0;
+};
 
-int32_t playPositionedFlat(int32_t pool, const std::string& name, int32_t listenerX, int32_t listenerY,
-                           int32_t sourceX, int32_t sourceY, int32_t loop, int32_t keep, double angle, float pan,
-                           float volume, float pitch, double startPosition, int32_t left, int32_t right,
-                           int32_t back, int32_t front);
+// Squares a source's box reaches from its square on each side (see SoundSource).
+struct SquareSpan {
+    int32_t left = 0, right = 0, back = 0, front = 0, up = 0, down = 0;
+};
+
+// A positioned play: the listener's square and the source's, and the same
+// loop, keep, pan, volume, pitch and start as playSound; angle in radians.
+struct PositionedPlay {
+    GridSquare listener;
+    GridSquare source;
+    int32_t loop = 0;
+    int32_t keep = 0;
+    double angle = 0;
+    float pan = 0;
+    float volume = 0;
+    float pitch = 100;
+    double startPosition = 0;
+    SquareSpan box;
+};
+
+int32_t playPositioned(int32_t pool, const std::string& name, const PositionedPlay& play);
+
+// The same on the flat grid: z of both squares and the box's up and down are 0.
+int32_t playPositionedFlat(int32_t pool, const std::string& name, const PositionedPlay& play);
 
 void updateListener(int32_t pool, int32_t x, int32_t y, int32_t z, double angle);
 int32_t setSoundParams(int32_t pool, int32_t id, float pan, float volume, float pitch);

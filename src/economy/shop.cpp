@@ -20,7 +20,6 @@ namespace tarvex {
 
 namespace {
 
-constexpr int32_t interfacePool = 1;
 constexpr const char* shopMusic = "shop.flac";
 constexpr int32_t leaveFadeSteps = 40;
 constexpr int32_t leaveFadeStepMs = 60;
@@ -34,7 +33,7 @@ void startShopMenu() {
 }
 
 void notice(const std::string& text) {
-    readOutDialog(text, "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+    readOutDialog(text, {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
 }
 
 void addItems(const std::vector<MenuItem>& items) {
@@ -54,7 +53,12 @@ std::string categoryMenu(int32_t first) {
         startDelayMs = 2500;
     }
     menuState.backSound = "shopclose.flac";
-    return runMenu(intro, "smenu_move.flac", openSound, "smenu_enter.flac", "", shopMusic, 0, 150, startDelayMs);
+    return runMenu(intro, {.moveSound = "smenu_move.flac",
+                           .openSound = openSound,
+                           .enterSound = "smenu_enter.flac",
+                           .music = shopMusic,
+                           .repeatInterval = 150,
+                           .startDelay = startDelayMs});
 }
 
 Screen leaveShop() {
@@ -101,8 +105,8 @@ Screen weaponsMenu() {
     startShopMenu();
     addItems(shopWeaponItems());
     const std::string choice =
-        runMenu("Weapons service menu. Select a weapon to install or service and press enter", "menu6_move.flac", "",
-                "menu6_enter.flac", "", "", 0, 40, 0);
+        runMenu("Weapons service menu. Select a weapon to install or service and press enter",
+                {.moveSound = "menu6_move.flac", .enterSound = "menu6_enter.flac", .repeatInterval = 40});
     if (choice.empty() || choice == "back") return shopAgain("");
 
     const std::string ammoSuffix = "-ammo";
@@ -132,12 +136,17 @@ Screen itemMenu(const std::string& category) {
 
     std::string choice;
     if (category == "upgrade") {
-        choice = runMenu("Select an upgrade and press enter.", "menu6_move.flac", "", "menu6_enter.flac", "",
-                         shopMusic, 0, 40, 0);
+        choice = runMenu("Select an upgrade and press enter.", {.moveSound = "menu6_move.flac",
+                                                                .enterSound = "menu6_enter.flac",
+                                                                .music = shopMusic,
+                                                                .repeatInterval = 40});
     } else {
         choice = runMenu(
             "Here are all the available bikes you can purchase. Select one to buy, or check them out if you like!",
-            "menu3_move.flac", "", "menu3_enter.flac", "", shopMusic, 0, 40, 0);
+            {.moveSound = "menu3_move.flac",
+             .enterSound = "menu3_enter.flac",
+             .music = shopMusic,
+             .repeatInterval = 40});
     }
     if (choice.empty() || choice == "back") return shopAgain("");
 
@@ -151,8 +160,7 @@ Screen itemMenu(const std::string& category) {
         buyBike(item);
         readOutDialog(
             "That's a new bike! Congratulations! Your bike is ready to go racing. Your previously selected bike has "
-            "been delivered to your hangar, so any upgrades applied here will apply to your new bike. Enjoy!",
-            "", "", "", 0, 0, 0, 0);
+            "been delivered to your hangar, so any upgrades applied here will apply to your new bike. Enjoy!");
     } else {
         buyUpgrade(item);
     }
@@ -314,7 +322,7 @@ Screen hangar() {
     addMenuItem("back", "Close hangar", "", 1);
     const std::string choice =
         runMenu("Hangar. Select a bike and press enter to select as default, more options, coming soon!",
-                "menu2_move.flac", "", "menu2_conf.flac", "", "", 0, 40, 0);
+                {.moveSound = "menu2_move.flac", .enterSound = "menu2_conf.flac", .repeatInterval = 40});
     size_t index = 0;
     const auto parsed = std::from_chars(choice.data(), choice.data() + choice.size(), index);
     if (choice.empty() || choice == "back" || parsed.ec != std::errc{} || index >= garage.size()) {

@@ -45,9 +45,7 @@ constexpr int projectileCapacity = 601;
 extern std::vector<Weapon> weaponCatalogue;
 extern std::array<Projectile, projectileCapacity> projectiles;
 
-void defineWeapon(const std::string& name, const std::string& description, int32_t fireInterval, int32_t extra,
-                  int32_t automatic, int32_t damage, int32_t range, const std::string& soundPrefix,
-                  int32_t shotSounds, int32_t price, int32_t ammoPerPurchase, int32_t ammoPrice);
+void defineWeapon(const Weapon& weapon);
 void initWeapons();
 void fireProjectile(int32_t x, int32_t y, int32_t stepLength, int32_t range, int32_t damage, int32_t stepInterval,
                     const std::string& flightSound);

@@ -350,12 +350,12 @@ void settleBike() {
         }
     }
     if (bike.crashed == 0) {
-        updateListener(0, bike.x, bike.y, 0, 0);
-        updateListener(1, bike.x, bike.y, 0, 0);
+        updateListener(racePool, bike.x, bike.y, 0, 0);
+        updateListener(interfacePool, bike.x, bike.y, 0, 0);
         armBombs(bike.x, bike.y);
     } else {
-        updateListener(0, bike.wreckX, bike.wreckY, 0, 0);
-        updateListener(1, bike.wreckX, bike.wreckY, 0, 0);
+        updateListener(racePool, bike.wreckX, bike.wreckY, 0, 0);
+        updateListener(interfacePool, bike.wreckX, bike.wreckY, 0, 0);
     }
     refreshWheelsAndWind();
 }
@@ -364,7 +364,7 @@ void crashBike(int32_t mode) {
     Bike& bike = raceBike;
     if (powerTrip == 1 || bike.crashed != 0) return;
     restartRampSounds();
-    playPositionedFlat(0, "crash.flac", bike.x, bike.y, bike.x, bike.y, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0);
+    playPositionedFlat(racePool, "crash.flac", {.listener = {bike.x, bike.y}, .source = {bike.x, bike.y}});
     bike.crashed = 1;
     bike.rpm = 0;
     applyEngineLimits(bike, 1);

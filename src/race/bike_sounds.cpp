@@ -28,11 +28,11 @@ constexpr BandRange bandTable[bandCount] = {
 double heatPercent(const Bike& bike) { return percentOf(bike.heat, bike.tempermod); }
 
 int32_t startLoop(const std::string& name, double pan, double volume, int32_t pitch, double offset = 0) {
-    return playSound(0, name, 1, 0, offset, static_cast<float>(pan), static_cast<float>(volume), pitch);
+    return playSound(racePool, name, 1, 0, offset, static_cast<float>(pan), static_cast<float>(volume), pitch);
 }
 
 void setLevel(int32_t id, double pan, double volume, double pitch) {
-    setSoundParams(0, id, static_cast<float>(pan), static_cast<float>(volume), static_cast<float>(pitch));
+    setSoundParams(racePool, id, static_cast<float>(pan), static_cast<float>(volume), static_cast<float>(pitch));
 }
 
 // Wheel loops start at a random point so the two wheels never sound in step.
@@ -83,8 +83,8 @@ void startBikeSounds() {
         const std::string base = "engine" + std::to_string(bike.engineNumber);
         bike.engineSound = startLoop(base + ".flac", 0, -50, 50);
         if (bike.loadLayer == 1) bike.engineLoadSound = startLoop(base + "st.flac", 0, -50, 50);
-        rewindSound(0, bike.engineSound);
-        rewindSound(0, bike.engineLoadSound);
+        rewindSound(racePool, bike.engineSound);
+        rewindSound(racePool, bike.engineLoadSound);
         setLevel(bike.engineSound, 0, 0, 50);
         setLevel(bike.engineLoadSound, 0, 0, 50);
     } else {
@@ -159,13 +159,13 @@ void switchTerrain() {
     Bike& bike = raceBike;
     const std::string ahead = surfaceAt(bike.x + 2, bike.y);
     if (ahead != bike.frontTerrain) {
-        stopSound(0, bike.frontWheelSound);
+        stopSound(racePool, bike.frontWheelSound);
         bike.frontWheelSound = startWheel(ahead.empty() ? "mc1rt.flac" : "mc1rt-" + ahead + ".flac", 80, bike.speed);
         bike.frontTerrain = ahead;
     }
     const std::string behind = surfaceAt(bike.x - 2, bike.y);
     if (behind != bike.rearTerrain) {
-        stopSound(0, bike.rearWheelSound);
+        stopSound(racePool, bike.rearWheelSound);
         bike.rearWheelSound = startWheel(behind.empty() ? "mc1lt.flac" : "mc1lt-" + behind + ".flac", -80, bike.speed);
         bike.rearTerrain = behind;
     }
@@ -173,15 +173,15 @@ void switchTerrain() {
 }
 
 void startTiltAlarm() {
-    stopSound(0, tiltSound);  // a jump never leaves an alarm behind
+    stopSound(racePool, tiltSound);  // a jump never leaves an alarm behind
     tiltSound = startLoop("tiltalarm.flac", 0, 0, 100);
 }
 
 void refreshTiltAlarm() { setLevel(tiltSound, raceBike.tilt * 2, 0, 100 + raceBike.tilt * 2); }
 
-void stopTiltAlarm() { stopSound(0, tiltSound); }
+void stopTiltAlarm() { stopSound(racePool, tiltSound); }
 
-bool temperatureWarningPlaying() { return isSoundPlaying(0, temperatureSound) != 0; }
+bool temperatureWarningPlaying() { return isSoundPlaying(racePool, temperatureSound) != 0; }
 
 void startTemperatureWarning(double pct) {
     temperatureSound = startLoop("oindicate.flac", 0, clamp(pct * 0.5 - 40, -100, 0), 100);
@@ -191,10 +191,10 @@ void refreshTemperatureWarning(double pct) {
     setLevel(temperatureSound, 0, clamp(pct * 0.75 - 40, -100, 0), raceBike.lockout > 0 ? 125 : 100);
 }
 
-void stopTemperatureWarning() { stopSound(0, temperatureSound); }
+void stopTemperatureWarning() { stopSound(racePool, temperatureSound); }
 
 int32_t playOnce(const std::string& name, double volume, int32_t pitch, double pan) {
-    return playSound(0, name, 0, 0, 0, static_cast<float>(pan), static_cast<float>(volume), pitch);
+    return playSound(racePool, name, 0, 0, 0, static_cast<float>(pan), static_cast<float>(volume), pitch);
 }
 
 void playBrakeSounds() {

@@ -94,7 +94,7 @@ void updateWarnings() {
     }
     if (engineer.pause > 0 || call == engineer.call || priority <= engineer.priority) return;
     engineer.pause = 15;
-    stopSound(0, engineer.sound);
+    stopSound(racePool, engineer.sound);
     engineer.sound = playOnce(call);
     engineer.call = call;
     engineer.priority = priority;

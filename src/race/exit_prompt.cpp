@@ -12,13 +12,14 @@ bool exitPrompt() {
     resetMenu();
     addMenuItem("no", "no", "", 1);
     addMenuItem("yes", "yes", "", 1);
-    pauseAll(0);
-    const std::string choice = runMenu("Exit?", "menu3_move.flac", "", "menu3_enter.flac", "", "", 0, 40, 0);
+    pauseAll(racePool);
+    const std::string choice =
+        runMenu("Exit?", {.moveSound = "menu3_move.flac", .enterSound = "menu3_enter.flac", .repeatInterval = 40});
     if (choice != "yes") {
-        resumeAll(0);
+        resumeAll(racePool);
         return false;
     }
-    clearPool(0, 1);
+    clearPool(racePool, 1);
     clearTrack();
     newRecord = 0;
     tourMode = 0;

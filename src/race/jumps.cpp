@@ -22,8 +22,8 @@ std::string jumpName() { return "jump" + std::to_string(random(1, 2)) + ".flac";
 
 void startPowerTrip() {
     playOnce("powertrip start.flac");
-    if (isSoundPlaying(0, powerTripSound) == 0) {
-        powerTripSound = playSound(0, "power trip.flac", 1, 0, 0, 0, -6, 100);
+    if (isSoundPlaying(racePool, powerTripSound) == 0) {
+        powerTripSound = playSound(racePool, "power trip.flac", 1, 0, 0, 0, -6, 100);
     }
     playOnce("rampdone_final.flac");
     // A quick series pays more.
@@ -107,7 +107,7 @@ void launchBike(int32_t mode) {
         bike.lift = clamp(bike.speed, 5, 120);
         bike.speed += random(0, 20);
     }
-    if (mode == 1 && isSoundPlaying(0, jumpSound) == 0) jumpSound = playOnce(jumpName());
+    if (mode == 1 && isSoundPlaying(racePool, jumpSound) == 0) jumpSound = playOnce(jumpName());
     addScore(roundEven(bike.speed * 0.05));
     bike.climb = 1;
 }
@@ -260,10 +260,10 @@ void powerTripPulse() {
         pitch = 100 + (26 - boostTicks) * 4;
         volume = -7 + clamp(20 - boostTicks, -5, 0);
     }
-    setSoundParams(0, powerTripSound, 0, static_cast<float>(volume), static_cast<float>(pitch));
+    setSoundParams(racePool, powerTripSound, 0, static_cast<float>(volume), static_cast<float>(pitch));
     if (boostTicks <= 1) {
         powerTrip = 0;
-        stopSound(0, powerTripSound);
+        stopSound(racePool, powerTripSound);
         playOnce("powertrip end.flac");
     }
 }

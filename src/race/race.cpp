@@ -75,7 +75,7 @@ void fireWeapon() {
 }
 
 void musicVolumeKeys() {
-    if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(0, trackMusic) == 0) return;
+    if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(racePool, trackMusic) == 0) return;
     menuState.lastFadeStep = now;
     if (keyDown(key::PageDown) && menuState.musicVolume > -10) {
         menuState.musicVolume -= 1;
@@ -83,8 +83,8 @@ void musicVolumeKeys() {
         menuState.musicVolume += 1;
     }
     const MusicLevels levels = musicLevels(menuState.musicVolume, raceBike);
-    setSoundParams(0, trackMusic, 0, static_cast<float>(levels.main), 100);
-    setSoundParams(0, trackMusicAlt, 0, static_cast<float>(levels.alt), 100);
+    setSoundParams(racePool, trackMusic, 0, static_cast<float>(levels.main), 100);
+    setSoundParams(racePool, trackMusicAlt, 0, static_cast<float>(levels.alt), 100);
 }
 
 void weaponRadar() {
@@ -165,8 +165,8 @@ Screen setUpRace(const std::string& trackFile) {
         case LoadResult::NoEntry:
             // An empty track would finish at once and pay a reward.
             clearTrack();
-            readOutDialog("This track could not be found in the track pack.", "dlgopen1.flac", "dlgclose1.flac", "",
-                          0, 0, 0, 0);
+            readOutDialog("This track could not be found in the track pack.",
+                          {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
             return Screen{ScreenKind::MainMenu};
     }
     return Screen{ScreenKind::MainMenu};
@@ -217,12 +217,12 @@ bool handleRaceKeys() {
     if (bike.restarting == 1) restartFall();
     if (keyHit(key::E) != 0) speak(scoreReport());
     if (trackEditMode >= 1 && !builderMusicName.empty() && keyHit(key::F3) != 0) {
-        if (isSoundPlaying(0, trackMusic) != 0) {
-            pauseSound(0, trackMusic);
-            pauseSound(0, trackMusicAlt);
+        if (isSoundPlaying(racePool, trackMusic) != 0) {
+            pauseSound(racePool, trackMusic);
+            pauseSound(racePool, trackMusicAlt);
         } else {
-            resumeSound(0, trackMusic);
-            resumeSound(0, trackMusicAlt);
+            resumeSound(racePool, trackMusic);
+            resumeSound(racePool, trackMusicAlt);
         }
     }
     musicVolumeKeys();

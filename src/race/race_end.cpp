@@ -25,22 +25,23 @@ constexpr int32_t fadeSteps = 35;
 constexpr int32_t redLightFine = 5000;
 
 void resultDialog(const std::string& text, int32_t allowCopy) {
-    readOutDialog(text, "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, allowCopy);
+    readOutDialog(text, {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac", .allowCopy = allowCopy == 1});
 }
 
 int32_t playMusic(const std::string& name, int32_t loop) {
-    return playSound(0, name, loop, 0, 0, 0, static_cast<float>(menuState.musicVolume), 100);
+    return playSound(racePool, name, loop, 0, 0, 0, static_cast<float>(menuState.musicVolume), 100);
 }
 
 void fadeOut(int32_t skyfall) {
     for (int32_t k = 0; k < fadeSteps; ++k) {
         while (platform::clockMs() - menuState.lastFadeStep < menuState.fadeStep) pollEvents();
         menuState.lastFadeStep = platform::clockMs();
-        setSoundParams(0, trackMusic, 0, static_cast<float>(menuState.musicVolume - k), 100);
-        if (skyfall > 0) setSoundParams(0, skyfall, 0, static_cast<float>(-k - 4), static_cast<float>(random(85, 115)));
+        setSoundParams(racePool, trackMusic, 0, static_cast<float>(menuState.musicVolume - k), 100);
+        if (skyfall > 0)
+            setSoundParams(racePool, skyfall, 0, static_cast<float>(-k - 4), static_cast<float>(random(85, 115)));
     }
-    stopSound(0, trackMusic);
-    stopSound(0, skyfall);
+    stopSound(racePool, trackMusic);
+    stopSound(racePool, skyfall);
 }
 
 std::string withoutExtension(std::string name) {
@@ -88,7 +89,7 @@ Screen endRace() {
         const int32_t cause = fatalCause;
         clearTrack();
         trackMusic = playMusic("youfail.flac", 1);
-        if (cause == 1) skyfall = playSound(0, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
+        if (cause == 1) skyfall = playSound(racePool, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
         resultDialog("crashy smash!Your run has come To an End, my friend. And the reason is simple, " + reason, 1);
         tourMode = 0;
         tourCompleted = 0;

@@ -39,9 +39,11 @@ void playHitLayers(const Projectile& projectile, const Barrier& barrier) {
     for (const auto& layer : layers) {
         const std::string name = numberedSound(layer.prefix);
         const int32_t pitch = random(layer.lowestPitch, 105);
-        playPositionedFlat(0, name, atProjectile.x, atProjectile.y, projectile.x, projectile.y, 0, 0, 0.0, 0.0f,
-                           static_cast<float>(-(percentLeft * layer.quietPerPercent)), static_cast<float>(pitch),
-                           0.0, 0, 0, 0, 0);
+        playPositionedFlat(racePool, name,
+                           {.listener = {atProjectile.x, atProjectile.y},
+                            .source = {projectile.x, projectile.y},
+                            .volume = static_cast<float>(-(percentLeft * layer.quietPerPercent)),
+                            .pitch = static_cast<float>(pitch)});
     }
 }
 
@@ -53,7 +55,7 @@ void hitBarrier(Projectile& projectile, Barrier& barrier) {
     if (barrier.strength <= 0) {
         const ListenerSquare atProjectile{projectile.x, projectile.y};
         playAtSquare("wgen-dest.flac", atProjectile, projectile.x, projectile.y, 0, random(90, 105));
-        stopSound(0, barrier.sound);
+        stopSound(racePool, barrier.sound);
         addScore(barrier.maxStrength);
     }
 }
@@ -62,8 +64,11 @@ void hitBarrier(Projectile& projectile, Barrier& barrier) {
 
 int32_t startBarrierHum(const Barrier& barrier, int32_t pitch) {
     const ListenerSquare listener = raceListener();
-    return placeBoxSound(listener.x, listener.y, barrier.x1, barrier.x2, barrier.y1, barrier.y2, pitch, 0,
-                         "wall.flac", 1, -1);
+    return placeBoxSound("wall.flac", {.listener = {listener.x, listener.y},
+                                       .from = {barrier.x1, barrier.y1},
+                                       .to = {barrier.x2, barrier.y2},
+                                       .pitch = pitch,
+                                       .loop = 1});
 }
 
 void addBarrier(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t strength) {
@@ -94,12 +99,15 @@ void ramBarrier(int32_t x, int32_t y) {
         if (barrier.maxStrength <= 0 || !standsAtHeight(barrier, y)) continue;
         if (x >= barrier.x2 || gap(barrier.x1, x) > 2) continue;
         barrier.strength = -1;
-        stopSound(0, barrier.sound);
+        stopSound(racePool, barrier.sound);
         // The wreckage goes on sounding where the wall stood until the track
         // is cleared.
         const ListenerSquare listener = raceListener();
-        placeBoxSound(listener.x, listener.y, barrier.x1, barrier.x2, barrier.y1, barrier.y2, random(90, 125), 0,
-                      "wgen-dest.flac", 1, -1);
+        placeBoxSound("wgen-dest.flac", {.listener = {listener.x, listener.y},
+                                         .from = {barrier.x1, barrier.y1},
+                                         .to = {barrier.x2, barrier.y2},
+                                         .pitch = random(90, 125),
+                                         .loop = 1});
         return;
     }
 }

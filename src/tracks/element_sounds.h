@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/sound_pool.h"
 #include "tracks/elements.h"
 
 namespace tarvex {
@@ -18,12 +19,20 @@ ListenerSquare raceListener();
 int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x, int32_t y, int32_t loop,
                      int32_t pitch);
 
-// Plays a looping or one-shot sound on the race pool spread over the box
-// fromX..toX by fromY..toY, heard from (referenceX, referenceY). A startOffset
-// of -1 becomes a random 0..105 ms. Returns the sound id.
-int32_t placeBoxSound(int32_t referenceX, int32_t referenceY, int32_t fromX, int32_t toX, int32_t fromY,
-                      int32_t toY, int32_t pitch, int32_t volume, const std::string& name, int32_t loop,
-                      int32_t startOffset);
+// A sound spread over the box from..to, heard from the listener's square.
+struct BoxPlay {
+    GridSquare listener;
+    GridSquare from;
+    GridSquare to;
+    int32_t pitch = 100;
+    int32_t volume = 0;
+    int32_t loop = 0;
+    int32_t startOffset = -1;  // ms into the sound; -1 becomes a random 0..105 ms
+};
+
+// Plays a looping or one-shot sound on the race pool over the box. Returns
+// the sound id.
+int32_t placeBoxSound(const std::string& name, const BoxPlay& play);
 
 // True when the element loop behind the handle must be started again. A loop
 // that is live but silent (paused) is released first, so a restart never

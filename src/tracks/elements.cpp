@@ -29,28 +29,31 @@ ListenerSquare raceListener() {
 
 int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x, int32_t y, int32_t loop,
                      int32_t pitch) {
-    return playPositionedFlat(0, name, listener.x, listener.y, x, y, loop, 0, 0.0, 0.0f, 0.0f,
-                              static_cast<float>(pitch), 0.0, 0, 0, 0, 0);
+    return playPositionedFlat(
+        racePool, name,
+        {.listener = {listener.x, listener.y}, .source = {x, y}, .loop = loop, .pitch = static_cast<float>(pitch)});
 }
 
-int32_t placeBoxSound(int32_t referenceX, int32_t referenceY, int32_t fromX, int32_t toX, int32_t fromY,
-                      int32_t toY, int32_t pitch, int32_t volume, const std::string& name, int32_t loop,
-                      int32_t startOffset) {
-    if (startOffset == -1) startOffset = random(0, 105);
-    const int32_t id = playPositionedFlat(0, name, referenceX, referenceY, fromX, fromY, loop, 0, 0.0, 0.0f,
-                                          static_cast<float>(volume), static_cast<float>(pitch),
-                                          static_cast<double>(startOffset), 0, 0, 0, 0);
+int32_t placeBoxSound(const std::string& name, const BoxPlay& play) {
+    const int32_t startOffset = play.startOffset == -1 ? random(0, 105) : play.startOffset;
+    const int32_t id = playPositionedFlat(racePool, name,
+                                          {.listener = {play.listener.x, play.listener.y},
+                                           .source = {play.from.x, play.from.y},
+                                           .loop = play.loop,
+                                           .volume = static_cast<float>(play.volume),
+                                           .pitch = static_cast<float>(play.pitch),
+                                           .startPosition = static_cast<double>(startOffset)});
     // Extents of file-given boxes are worked out wide and wrap as 32-bit values.
     const auto extent = [](int32_t from, int32_t to) {
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(to) - from));
     };
-    setSoundBox(0, id, 0, extent(fromX, toX), 0, extent(fromY, toY), 0, 0);
+    setSoundBox(racePool, id, 0, extent(play.from.x, play.to.x), 0, extent(play.from.y, play.to.y), 0, 0);
     return id;
 }
 
 bool loopNeedsRestart(int32_t sound) {
-    if (isSoundPlaying(0, sound) != 0) return false;
-    stopSound(0, sound);
+    if (isSoundPlaying(racePool, sound) != 0) return false;
+    stopSound(racePool, sound);
     return true;
 }
 
@@ -65,7 +68,7 @@ void clearTrack() {
     barriers.fill(Barrier{});
     projectiles.fill(Projectile{});
     clearTerrain();
-    clearPool(0, 1);
+    clearPool(racePool, 1);
 }
 
 namespace {
@@ -130,10 +133,10 @@ void restartTrack() {
     }
     resetRaceToStart();
     restartRampSounds();
-    if (isSoundPlaying(0, temperatureSound) != 0) stopSound(0, temperatureSound);
-    if (isSoundPlaying(0, tiltSound) != 0) stopSound(0, tiltSound);
-    rewindSound(0, trackMusic);
-    rewindSound(0, trackMusicAlt);
+    if (isSoundPlaying(racePool, temperatureSound) != 0) stopSound(racePool, temperatureSound);
+    if (isSoundPlaying(racePool, tiltSound) != 0) stopSound(racePool, tiltSound);
+    rewindSound(racePool, trackMusic);
+    rewindSound(racePool, trackMusicAlt);
 }
 
 }  // namespace tarvex

@@ -46,7 +46,8 @@ void updateStopLights() {
         if (light.state > redState) light.state = 1;
         // The tick is heard from the ground up to height 40 above the light.
         const ListenerSquare listener = raceListener();
-        playPositionedFlat(0, "stoplt" + std::to_string(light.state) + ".flac", listener.x, listener.y, light.x, 0, 0, 0, 0.0, 0.0f, 0.0f, 100.0f, 0.0, 0, 0, 0, 40);
+        playPositionedFlat(racePool, "stoplt" + std::to_string(light.state) + ".flac",
+                           {.listener = {listener.x, listener.y}, .source = {light.x}, .box = {.front = 40}});
     }
 }
 
@@ -101,18 +102,31 @@ void updateBombs() {
         bomb.lastBeep = clockNow;
         const ListenerSquare listener = raceListener();
         // The beep rises as the count runs down.
-        placeBoxSound(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, wrap32(2 * static_cast<int64_t>(bomb.y2)),
-                      clamp(240 - 4.0 * bomb.countdown, 85, 300), 0, "bombbeep.flac", 0, 0);
+        placeBoxSound("bombbeep.flac", {.listener = {listener.x, listener.y},
+                                        .from = {bomb.x1, bomb.y1},
+                                        .to = {bomb.x2, wrap32(2 * static_cast<int64_t>(bomb.y2))},
+                                        .pitch = clamp(240 - 4.0 * bomb.countdown, 85, 300),
+                                        .startOffset = 0});
         if (bomb.countdown == 0) {
-            playPositionedFlat(1, "bomb_explode" + std::to_string(random(1, 5)) + ".flac", listener.x, listener.y,
-                               bomb.x1, bomb.y1, 0, 0, 0.0, 0.0f, 0.0f, static_cast<float>(random(75, 175)), 0.0,
-                               5, wrap32(gap(bomb.x2, bomb.x1)), 5, wrap32(gap(bomb.y2, bomb.y1)));
+            // The pitch is drawn before the variant: seeded games replay that order.
+            const float pitch = static_cast<float>(random(75, 175));
+            const std::string name = "bomb_explode" + std::to_string(random(1, 5)) + ".flac";
+            playPositionedFlat(interfacePool, name,
+                               {.listener = {listener.x, listener.y},
+                                .source = {bomb.x1, bomb.y1},
+                                .pitch = pitch,
+                                .box = {.left = 5,
+                                        .right = wrap32(gap(bomb.x2, bomb.x1)),
+                                        .back = 5,
+                                        .front = wrap32(gap(bomb.y2, bomb.y1))}});
             if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) fatalCause = 2;
             bomb.armed = 0;
         }
         if (bomb.countdown == 5) {
-            placeBoxSound(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2, random(95, 105), 0,
-                          "bomb_pre.flac", 0, -1);
+            placeBoxSound("bomb_pre.flac", {.listener = {listener.x, listener.y},
+                                            .from = {bomb.x1, bomb.y1},
+                                            .to = {bomb.x2, bomb.y2},
+                                            .pitch = random(95, 105)});
         }
         bomb.countdown -= 1;
         bomb.beepInterval =
@@ -128,7 +142,8 @@ void addCoolingStrip(int32_t x1, int32_t x2, int32_t y) {
         strip.x2 = x2;
         strip.y = y;
         strip.coolInterval = random(85, 150);
-        strip.sound = placeBoxSound(0, 0, x1, x2, y, wrap32(y + int64_t{4}), random(85, 145), 0, "vent.flac", 1, -1);
+        strip.sound = placeBoxSound(
+            "vent.flac", {.from = {x1, y}, .to = {x2, wrap32(y + int64_t{4})}, .pitch = random(85, 145), .loop = 1});
         return;
     }
 }
@@ -147,9 +162,10 @@ void addSkyDestroyer(int32_t x1, int32_t x2, int32_t height) {
         destroyer.x1 = x1;
         destroyer.x2 = x2;
         destroyer.height = height;
-        destroyer.sound = placeBoxSound(0, 0, x1, x2, wrap32(height - int64_t{3}), wrap32(height + int64_t{40}),
-                                        random(90, 135), 0,
-                                        "sky_destroyer.flac", 1, -1);
+        destroyer.sound = placeBoxSound("sky_destroyer.flac", {.from = {x1, wrap32(height - int64_t{3})},
+                                                               .to = {x2, wrap32(height + int64_t{40})},
+                                                               .pitch = random(90, 135),
+                                                               .loop = 1});
         return;
     }
 }

@@ -23,13 +23,19 @@ bool isLongRamp(const Ramp& ramp) { return gap(ramp.x1, ramp.x2) > shortRampLeng
 int32_t startRampBody(const Ramp& ramp, ListenerSquare listener, int32_t height) {
     const int32_t bodyEnd =
         isLongRamp(ramp) ? wrap32(roundEven(ramp.x2 - static_cast<double>(gap(ramp.x2, ramp.x1)) * 0.25)) : ramp.x2;
-    return placeBoxSound(listener.x, listener.y, ramp.x1, bodyEnd, 0, height, ramp.pitch, 0, "ramploop.flac", 1,
-                         -1);
+    return placeBoxSound("ramploop.flac", {.listener = {listener.x, listener.y},
+                                           .from = {ramp.x1, 0},
+                                           .to = {bodyEnd, height},
+                                           .pitch = ramp.pitch,
+                                           .loop = 1});
 }
 
 int32_t startRampEnd(const Ramp& ramp, ListenerSquare listener, int32_t height) {
-    return placeBoxSound(listener.x, listener.y, ramp.x2, ramp.x2, 0, height, ramp.pitch, 0, "rampdown.flac", 1,
-                         -1);
+    return placeBoxSound("rampdown.flac", {.listener = {listener.x, listener.y},
+                                           .from = {ramp.x2, 0},
+                                           .to = {ramp.x2, height},
+                                           .pitch = ramp.pitch,
+                                           .loop = 1});
 }
 
 // The ramp queries of the bike and the engineer see a ramp only once it
@@ -104,16 +110,16 @@ void updateRampSounds() {
     const int32_t bikeX = raceBike.x;
     for (auto& ramp : ramps) {
         if (ramp.x2 <= 0) continue;
-        const bool endPlays = isSoundPlaying(0, ramp.endSound) != 0;
-        const bool bodyPlays = isSoundPlaying(0, ramp.loopSound) != 0;
+        const bool endPlays = isSoundPlaying(racePool, ramp.endSound) != 0;
+        const bool bodyPlays = isSoundPlaying(racePool, ramp.loopSound) != 0;
         const int64_t beyondEnd = static_cast<int64_t>(bikeX) - ramp.x2;
         // A short ramp falls silent 12 squares after its end.
-        if (beyondEnd >= 12 && !endPlays && bodyPlays) stopSound(0, ramp.loopSound);
-        if (ramp.x1 < bikeX && bikeX < ramp.x2 && endPlays && isSoundPlaying(0, ramp.loopSound) != 0) {
+        if (beyondEnd >= 12 && !endPlays && bodyPlays) stopSound(racePool, ramp.loopSound);
+        if (ramp.x1 < bikeX && bikeX < ramp.x2 && endPlays && isSoundPlaying(racePool, ramp.loopSound) != 0) {
             // On a long ramp the body sound stops once the bike is on it.
-            stopSound(0, ramp.loopSound);
+            stopSound(racePool, ramp.loopSound);
         } else if (beyondEnd >= 14 && endPlays) {
-            stopSound(0, ramp.endSound);
+            stopSound(racePool, ramp.endSound);
         }
     }
 }
@@ -200,7 +206,7 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach) {
         if (box.x <= 0 || box.smashed != 0) continue;
         if (x > box.x && static_cast<int64_t>(x) - box.x > 3 * static_cast<int64_t>(reach)) {
             addScore(wrap32(-60 * (static_cast<int64_t>(box.size) + 1)));
-            playSound(0, "buzz.flac", 0, 0, 0.0, 0.0f, 0.0f, 100);
+            playSound(racePool, "buzz.flac", 0, 0, 0.0, 0.0f, 0.0f, 100);
             box.smashed = 1;
         } else if (gap(x, box.x) <= reach && gap(y, box.y) <= 2) {
             ++hits;
@@ -210,7 +216,7 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach) {
             if (raceBike.speed > 10) raceBike.speed -= box.size + 1.0;
             std::string soundName = "bowl" + std::to_string(random(1, 3)) + ".flac";
             if (box.size * 25.0 <= raceBike.speed || powerTrip >= 1) soundName = "perfectdestroy.flac";
-            stopSound(0, box.sound);
+            stopSound(racePool, box.sound);
             playAtSquare(box.kind + soundName, raceListener(), box.x, box.y, 0, random(85, 135));
             box.smashed = 1;
         }

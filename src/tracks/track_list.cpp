@@ -105,7 +105,7 @@ Screen startTour() {
             }
         }
         for (TrackRecord& record : trackList) record.tourClears = 0;
-        readOutDialog("You are about to start a new season. Good luck!", "", "", "", 0, 0, 0, 0);
+        readOutDialog("You are about to start a new season. Good luck!");
     }
 }
 
@@ -123,8 +123,10 @@ Screen selectTrack() {
         addMenuItem(record.name, label, "", 1);
     }
     addMenuItem("back", "", "", 1);
-    const std::string choice =
-        runMenu("Select a track. ", "menu5_move.flac", "", "menu5_enter.flac", "", "track_selection.flac", 0, 40, 0);
+    const std::string choice = runMenu("Select a track. ", {.moveSound = "menu5_move.flac",
+                                                            .enterSound = "menu5_enter.flac",
+                                                            .music = "track_selection.flac",
+                                                            .repeatInterval = 40});
     if (choice.empty() || choice == "back") return Screen{ScreenKind::MainMenu};
     tourMode = 0;
     tourCompleted = 0;

@@ -115,7 +115,7 @@ struct Requirements {
     int32_t accelGrace = 0, accelRequired = 0;
 };
 
-void playStorySound(const char* name) { playSound(0, name, 0, 0, 0, 0, 0, 100); }
+void playStorySound(const char* name) { playSound(racePool, name, 0, 0, 0, 0, 0, 100); }
 
 std::string joinedList(const std::vector<std::string>& entries) {
     std::string text;
@@ -149,12 +149,12 @@ bool checkRequirements(const Requirements& req) {
     if (req.strikeRecommended == 1 && raceBike.strikeout == 0) warnings.push_back("Strikeout kit recommended");
     if (!failures.empty()) {
         readOutDialog("Your bike does not meet the requirements to race here. " + joinedList(failures),
-                      "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+                      {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
         return false;
     }
     if (!warnings.empty()) {
         readOutDialog("Grace limits, your bike is within grace limitations of our track. " + joinedList(warnings),
-                      "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+                      {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
     }
     return true;
 }
@@ -193,7 +193,8 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
             expanded += first.text(i);
         }
         if (toLower(expanded) != toLower(withoutAll(name, ".mpp"))) {
-            readOutDialog("Error, could not validate requested data.", "dlgopen1.flac", "dlgclose1.flac", "", 0, 0, 0, 0);
+            readOutDialog("Error, could not validate requested data.",
+                          {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
             return refuse();
         }
     }
@@ -239,11 +240,11 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
         const Line line{splitFields(raw)};
         const std::string keyword = toLower(line.text(0));
         if (keyword == "music") {
-            if (isSoundPlaying(0, trackMusic) == 1) stopSound(0, trackMusic);
+            if (isSoundPlaying(racePool, trackMusic) == 1) stopSound(racePool, trackMusic);
             const std::string music = line.rest();
-            trackMusic = playSound(0, music, 1, 0, 0, 0, -65, 100);
+            trackMusic = playSound(racePool, music, 1, 0, 0, 0, -65, 100);
             const std::string layer = withoutAll(music, ".flac") + "-b.flac";
-            trackMusicAlt = playSound(0, layer, 1, 0, 0, 0, -100, 100);
+            trackMusicAlt = playSound(racePool, layer, 1, 0, 0, 0, -100, 100);
             if (trackMusicAlt < 1) {
                 platform::messageBox("error", "music incorrectly set or improperly named. " + layer,
                                      platform::MessageIcon::Error);
@@ -271,8 +272,17 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
         } else if (keyword == "amb") {
             const int32_t listenerX = raceBike.crashed ? raceBike.wreckX : raceBike.x;
             const int32_t listenerY = raceBike.crashed ? raceBike.wreckY : raceBike.y;
-            placeBoxSound(listenerX, listenerY, line.number(1), line.number(2), line.number(3), line.number(4),
-                          line.number(5), line.number(6), line.text(7), 1, -1);
+            // Fields are read from the last to the first, so random fields
+            // draw in the order the game has always drawn them.
+            const std::string name = line.text(7);
+            const int32_t volume = line.number(6), pitch = line.number(5);
+            const int32_t toY = line.number(4), fromY = line.number(3), toX = line.number(2), fromX = line.number(1);
+            placeBoxSound(name, {.listener = {listenerX, listenerY},
+                                 .from = {fromX, fromY},
+                                 .to = {toX, toY},
+                                 .pitch = pitch,
+                                 .volume = volume,
+                                 .loop = 1});
         } else if (keyword == "manyboxes") {
             addBoxSeries(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5),
                          line.number(6));
@@ -311,15 +321,15 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
         if (box.x <= 0) continue;
         const int32_t distance = rampStartAhead(box.x, 3);
         if (distance >= 1 && distance <= 18) {
-            stopSound(0, box.sound);
+            stopSound(racePool, box.sound);
             box.x = 0;
             box.y = 0;
         }
     }
 
     // Step 12: both music layers start in step.
-    rewindSound(0, trackMusicAlt);
-    rewindSound(0, trackMusic);
+    rewindSound(racePool, trackMusicAlt);
+    rewindSound(racePool, trackMusic);
     return LoadResult::Loaded;
 }
 

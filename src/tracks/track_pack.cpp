@@ -58,7 +58,7 @@ Screen packTracks() {
     // A pack that could not be written is reported as such, never as a count.
     const std::string text = count >= 0 ? std::to_string(count) + " maps were packed."
                                         : "map.dat could not be written. No maps were packed.";
-    readOutDialog(text, "", "", "", 0, 0, 0, 0);
+    readOutDialog(text);
     return Screen{ScreenKind::MainMenu};
 }
 

@@ -10,7 +10,6 @@ namespace tarvex {
 namespace {
 
 // Dialog sounds live on the interface pool, centred, at normal pitch.
-constexpr int32_t interfacePool = 1;
 
 int32_t playDialogSound(const std::string& name, int32_t volume, int32_t loop) {
     if (name.empty()) return -1;
@@ -19,14 +18,14 @@ int32_t playDialogSound(const std::string& name, int32_t volume, int32_t loop) {
 
 }  // namespace
 
-void readOutDialog(const std::string& text, const std::string& openSound, const std::string& closeSound,
-                   const std::string& sound, int32_t soundVolume, int32_t soundLoops, int32_t timeout,
-                   int32_t allowCopy) {
-    playDialogSound(openSound, 0, 0);
+void readOutDialog(const std::string& text, const DialogOptions& options) {
+    const std::string& sound = options.sound;
+    const int32_t soundVolume = options.soundVolume;
+    playDialogSound(options.openSound, 0, 0);
     std::string spoken = text + " Press enter or escape to close this dialog.";
-    if (allowCopy == 1) spoken += " Press c to copy this prompt to your clipboard.";
+    if (options.allowCopy) spoken += " Press c to copy this prompt to your clipboard.";
     speak(spoken);
-    const int32_t loopingSound = playDialogSound(sound, soundVolume, soundLoops == 1 ? 1 : 0);
+    const int32_t loopingSound = playDialogSound(sound, soundVolume, options.soundLoops ? 1 : 0);
     const int32_t start = platform::clockMs();
 
     // Keys go through the shared latches, so a Return still held from the
@@ -34,17 +33,17 @@ void readOutDialog(const std::string& text, const std::string& openSound, const 
     for (;;) {
         pollEvents();
         if (keyHit(key::R) == 1) speak(spoken);
-        if (allowCopy == 1 && keyHit(key::C) == 1) {
+        if (options.allowCopy && keyHit(key::C) == 1) {
             platform::setClipboardText(text);
             speak("Copied text.");
         }
-        if (soundLoops == 0 && keyHit(key::P) == 1) playDialogSound(sound, soundVolume, 0);
+        if (!options.soundLoops && keyHit(key::P) == 1) playDialogSound(sound, soundVolume, 0);
         if (keyHit(key::Return) == 1 || keyHit(key::Escape) == 1) break;
-        if (timeout > 0 && platform::clockMs() - start >= timeout) break;
+        if (options.timeout > 0 && platform::clockMs() - start >= options.timeout) break;
     }
 
-    if (soundLoops == 1 && !sound.empty()) stopSound(interfacePool, loopingSound);
-    playDialogSound(closeSound, 0, 0);
+    if (options.soundLoops && !sound.empty()) stopSound(interfacePool, loopingSound);
+    playDialogSound(options.closeSound, 0, 0);
 }
 
 }  // namespace tarvex

@@ -1,5 +1,8 @@
 #include "ui/menu.h"
 
+#include <optional>
+#include <string>
+
 #include "audio/sound_pool.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -14,7 +17,6 @@ MenuState menuState;
 namespace {
 
 // Menus and their music live on the interface pool.
-constexpr int32_t interfacePool = 1;
 constexpr int32_t fadeSteps = 45;
 constexpr int32_t pageJump = 21;  // items skipped by Page Up and Page Down
 constexpr int32_t quietestMusic = -10;
@@ -67,12 +69,6 @@ bool startsWithIgnoreCase(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && equalsIgnoreCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
-struct RunArguments {
-    const std::string& moveSound;
-    const std::string& wrapSound;
-    int32_t wrap;
-};
-
 void playMoveSound(const std::string& moveSound) {
     if (moveSound.empty()) return;
     if (menuState.randomMoveSound == 0) {
@@ -95,25 +91,25 @@ void announceCurrentItem() {
 
 // Moving past an end repeats the end item and its sounds (every menu of the
 // game is run without wrapping).
-void moveTo(int32_t index, const RunArguments& run) {
+void moveTo(int32_t index, const MenuOptions& options) {
     menuState.currentIndex = index;
     if (menuState.currentIndex > menuState.lastIndex) {
-        if (run.wrap == 1) {
+        if (options.wrap) {
             menuState.currentIndex = 0;
-            playInterfaceSound(run.wrapSound);
+            playInterfaceSound(options.wrapSound);
         } else {
             menuState.currentIndex = menuState.lastIndex;
         }
     } else if (menuState.currentIndex < 0) {
-        if (run.wrap == 1) {
+        if (options.wrap) {
             menuState.currentIndex = menuState.lastIndex;
-            playInterfaceSound(run.wrapSound);
+            playInterfaceSound(options.wrapSound);
         } else {
             menuState.currentIndex = 0;
         }
     }
     announceCurrentItem();
-    playMoveSound(run.moveSound);
+    playMoveSound(options.moveSound);
 }
 
 // Lowers the music one decibel per fade step over 45 steps, then stops it.
@@ -172,25 +168,140 @@ std::string typedCharacter() {
     return "";
 }
 
-std::string runMenu(const std::string& intro, const std::string& moveSound, const std::string& openSound,
-                    const std::string& enterSound, const std::string& wrapSound, const std::string& music,
-                    int32_t wrap, int32_t repeatInterval, int32_t startDelay) {
-    const RunArguments run{moveSound, wrapSound, wrap};
+namespace {
+
+// The key groups of one menu pass, in the order a pass runs them. Escape and
+// Return end the menu: they give the value runMenu returns.
+std::optional<std::string> escapeKey(const MenuOptions& options) {
+    MenuState& m = menuState;
+    if (keyHit(key::Escape) != 1) return std::nullopt;
+    if (m.keepMusic == 0 && !options.music.empty()) fadeOutMusic();
+    stopSound(interfacePool, m.itemSound);
+    playInterfaceSound(m.backSound);
+    return "";
+}
+
+void arrowKeys(int32_t passTime, const MenuOptions& options) {
+    MenuState& m = menuState;
+    // Auto-repeat starts once an arrow has been held for holdDelay.
+    const bool upDown = keyDown(key::Up), downDown = keyDown(key::Down);
+    if (((m.repeating == 0 && upDown) || downDown) && passTime - m.holdStart >= m.holdDelay) {
+        m.repeating = 1;
+        m.holdStart = passTime;
+    } else if (!upDown && !downDown) {
+        m.holdStart = passTime;
+        m.repeating = 0;
+    }
+
+    // Auto-repeat never runs past an end, so it stops on the end item
+    // without repeating it; single presses there repeat it.
+    if (arrowStep(key::Down, m.currentIndex < m.lastIndex)) {
+        m.lastRepeat = m.holdStart = m.lastMoveTime = nowMs();
+        m.descriptionSpoken = 0;
+        moveTo(m.currentIndex + 1, options);
+    }
+    if (arrowStep(key::Up, m.currentIndex > 0)) {
+        m.lastRepeat = m.holdStart = m.lastMoveTime = nowMs();
+        m.descriptionSpoken = 0;
+        moveTo(m.currentIndex - 1, options);
+    }
+}
+
+void jumpKeys(const MenuOptions& options) {
+    MenuState& m = menuState;
+    if (keyHit(key::Home) == 1) {
+        moveTo(0, options);
+        m.lastMoveTime = nowMs();
+        m.descriptionSpoken = 0;
+    }
+    if (keyHit(key::End) == 1) {
+        moveTo(m.lastIndex, options);
+        m.lastMoveTime = nowMs();
+        m.descriptionSpoken = 0;
+    }
+
+    // Page keys jump while held, one jump per pass, but only where no
+    // music plays: there they set the music volume instead.
+    if (options.music.empty() && !musicPlaying()) {
+        if (keyDown(key::PageDown) && m.currentIndex < m.lastIndex - pageJump)
+            moveTo(m.currentIndex + pageJump, options);
+        if (keyDown(key::PageUp) && m.currentIndex > pageJump) moveTo(m.currentIndex - pageJump, options);
+    }
+}
+
+void menuMusicKeys() {
+    MenuState& m = menuState;
+    if (nowMs() - m.lastFadeStep >= m.fadeStep && musicPlaying()) {
+        m.lastFadeStep = nowMs();
+        const int32_t before = m.musicVolume;
+        if (keyDown(key::PageDown) && m.musicVolume > quietestMusic) --m.musicVolume;
+        if (keyDown(key::PageUp) && m.musicVolume < 0) ++m.musicVolume;
+        if (m.musicVolume != before) {
+            setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(m.musicVolume), 100);
+        }
+    }
+}
+
+std::optional<std::string> returnKey(const MenuOptions& options) {
+    MenuState& m = menuState;
+    if (keyHit(key::Return) != 1 || m.items[m.currentIndex].enabled != 1) return std::nullopt;
+    const std::string chosen = m.items[m.currentIndex].id;
+    // Choosing the last item of a menu with a back sound is leaving it.
+    if (!options.enterSound.empty() && (m.backSound.empty() || m.currentIndex < m.lastIndex)) {
+        playInterfaceSound(options.enterSound);
+    } else if (m.currentIndex == m.lastIndex && !m.backSound.empty()) {
+        playInterfaceSound(m.backSound);
+    }
+    stopSound(interfacePool, m.itemSound);
+    if (m.keepMusic == 0 && !options.music.empty()) fadeOutMusic();
+    resetMenu();
+    return chosen;
+}
+
+// The description follows after a rest that grows with the intro and the
+// item's id.
+void describeAfterRest(int32_t introLength) {
+    MenuState& m = menuState;
+    const MenuItem& item = m.items[m.currentIndex];
+    if (m.descriptionSpoken == 0 && !item.description.empty() &&
+        nowMs() - m.lastMoveTime >= 10 * introLength + 15 * utf16Length(item.id) + 1000) {
+        m.lastMoveTime = nowMs();
+        speak(item.description);
+        m.descriptionSpoken = 1;
+    }
+}
+
+void letterSearch(const MenuOptions& options) {
+    MenuState& m = menuState;
+    const std::string typed = typedCharacter();
+    if (typed.empty()) return;
+    for (int32_t i = 0; i <= m.lastIndex; ++i) {
+        if (i != m.currentIndex && startsWithIgnoreCase(m.items[i].label, typed)) {
+            moveTo(i, options);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string runMenu(const std::string& intro, const MenuOptions& options) {
     MenuState& m = menuState;
 
-    playInterfaceSound(openSound);
-    if (startDelay > 0) {
+    playInterfaceSound(options.openSound);
+    if (options.startDelay > 0) {
         const int32_t start = nowMs();
-        while (nowMs() - start < startDelay) pollEvents();
+        while (nowMs() - start < options.startDelay) pollEvents();
     }
     speak(intro + " " + m.items[0].label);
+    const std::string& music = options.music;
     if (!music.empty() && music != m.musicName && !musicPlaying()) {
         m.musicSound = playSound(interfacePool, music, 1, 0, 0, 0, static_cast<float>(m.musicVolume), 100);
         m.musicName = music;
     }
     m.repeating = 0;
     m.holdStart = nowMs();
-    if (repeatInterval > 0) m.repeatInterval = repeatInterval;
+    if (options.repeatInterval > 0) m.repeatInterval = options.repeatInterval;
     m.lastMoveTime = nowMs();
     m.descriptionSpoken = 0;
     const int32_t introLength = utf16Length(intro);
@@ -198,97 +309,13 @@ std::string runMenu(const std::string& intro, const std::string& moveSound, cons
     for (;;) {
         pollEvents();
         const int32_t passTime = nowMs();
-
-        if (keyHit(key::Escape) == 1) {
-            if (m.keepMusic == 0 && !music.empty()) fadeOutMusic();
-            stopSound(interfacePool, m.itemSound);
-            playInterfaceSound(m.backSound);
-            return "";
-        }
-
-        // Auto-repeat starts once an arrow has been held for holdDelay.
-        const bool upDown = keyDown(key::Up), downDown = keyDown(key::Down);
-        if (((m.repeating == 0 && upDown) || downDown) && passTime - m.holdStart >= m.holdDelay) {
-            m.repeating = 1;
-            m.holdStart = passTime;
-        } else if (!upDown && !downDown) {
-            m.holdStart = passTime;
-            m.repeating = 0;
-        }
-
-        // Auto-repeat never runs past an end, so it stops on the end item
-        // without repeating it; single presses there repeat it.
-        if (arrowStep(key::Down, m.currentIndex < m.lastIndex)) {
-            m.lastRepeat = m.holdStart = m.lastMoveTime = nowMs();
-            m.descriptionSpoken = 0;
-            moveTo(m.currentIndex + 1, run);
-        }
-        if (arrowStep(key::Up, m.currentIndex > 0)) {
-            m.lastRepeat = m.holdStart = m.lastMoveTime = nowMs();
-            m.descriptionSpoken = 0;
-            moveTo(m.currentIndex - 1, run);
-        }
-
-        if (keyHit(key::Home) == 1) {
-            moveTo(0, run);
-            m.lastMoveTime = nowMs();
-            m.descriptionSpoken = 0;
-        }
-        if (keyHit(key::End) == 1) {
-            moveTo(m.lastIndex, run);
-            m.lastMoveTime = nowMs();
-            m.descriptionSpoken = 0;
-        }
-
-        // Page keys jump while held, one jump per pass, but only where no
-        // music plays: there they set the music volume instead.
-        if (music.empty() && !musicPlaying()) {
-            if (keyDown(key::PageDown) && m.currentIndex < m.lastIndex - pageJump) moveTo(m.currentIndex + pageJump, run);
-            if (keyDown(key::PageUp) && m.currentIndex > pageJump) moveTo(m.currentIndex - pageJump, run);
-        }
-        if (nowMs() - m.lastFadeStep >= m.fadeStep && musicPlaying()) {
-            m.lastFadeStep = nowMs();
-            const int32_t before = m.musicVolume;
-            if (keyDown(key::PageDown) && m.musicVolume > quietestMusic) --m.musicVolume;
-            if (keyDown(key::PageUp) && m.musicVolume < 0) ++m.musicVolume;
-            if (m.musicVolume != before) {
-                setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(m.musicVolume), 100);
-            }
-        }
-
-        if (keyHit(key::Return) == 1 && m.items[m.currentIndex].enabled == 1) {
-            const std::string chosen = m.items[m.currentIndex].id;
-            // Choosing the last item of a menu with a back sound is leaving it.
-            if (!enterSound.empty() && (m.backSound.empty() || m.currentIndex < m.lastIndex)) {
-                playInterfaceSound(enterSound);
-            } else if (m.currentIndex == m.lastIndex && !m.backSound.empty()) {
-                playInterfaceSound(m.backSound);
-            }
-            stopSound(interfacePool, m.itemSound);
-            if (m.keepMusic == 0 && !music.empty()) fadeOutMusic();
-            resetMenu();
-            return chosen;
-        }
-
-        // The description follows after a rest that grows with the intro and
-        // the item's id.
-        const MenuItem& item = m.items[m.currentIndex];
-        if (m.descriptionSpoken == 0 && !item.description.empty() &&
-            nowMs() - m.lastMoveTime >= 10 * introLength + 15 * utf16Length(item.id) + 1000) {
-            m.lastMoveTime = nowMs();
-            speak(item.description);
-            m.descriptionSpoken = 1;
-        }
-
-        const std::string typed = typedCharacter();
-        if (!typed.empty()) {
-            for (int32_t i = 0; i <= m.lastIndex; ++i) {
-                if (i != m.currentIndex && startsWithIgnoreCase(m.items[i].label, typed)) {
-                    moveTo(i, run);
-                    break;
-                }
-            }
-        }
+        if (auto left = escapeKey(options)) return *left;
+        arrowKeys(passTime, options);
+        jumpKeys(options);
+        menuMusicKeys();
+        if (auto chosen = returnKey(options)) return *chosen;
+        describeAfterRest(introLength);
+        letterSearch(options);
     }
 }
 

@@ -44,9 +44,19 @@ extern MenuState menuState;
 
 void resetMenu();
 void addMenuItem(const std::string& id, const std::string& label, const std::string& description, int32_t enabled);
-std::string runMenu(const std::string& intro, const std::string& moveSound, const std::string& openSound,
-                    const std::string& enterSound, const std::string& wrapSound, const std::string& music,
-                    int32_t wrap, int32_t repeatInterval, int32_t startDelay);
+// How runMenu presents a menu; every field may be left out.
+struct MenuOptions {
+    std::string moveSound;       // each move; with random move sounds, the stem of a numbered set
+    std::string openSound;       // as the menu opens
+    std::string enterSound;      // when an item is chosen
+    std::string wrapSound;       // when the cursor goes round past an end
+    std::string music;           // looping menu music, kept when it already plays
+    bool wrap = false;           // moving past an end goes round to the other end
+    int32_t repeatInterval = 0;  // ms between auto-repeat steps; 0 keeps the current one
+    int32_t startDelay = 0;      // ms of event passes between the open sound and the intro
+};
+
+std::string runMenu(const std::string& intro, const MenuOptions& options = {});
 std::string typedCharacter();
 
 }  // namespace tarvex

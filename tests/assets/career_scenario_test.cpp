@@ -28,13 +28,6 @@ void runGame(const std::string& script) {
     }
 }
 
-bool spokeContaining(const std::string& part) {
-    for (const auto& text : headless::spoken()) {
-        if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST(CareerScenario, ABikeBoughtAndARaceWonAreThereAtTheNextStart) {
     TempWorkDir dir;
     for (const char* pack : {"sounds.dat", "map.dat"}) {
@@ -53,13 +46,13 @@ TEST(CareerScenario, ABikeBoughtAndARaceWonAreThereAtTheNextStart) {
             "wait 300\ndown X\n"
             "until What a ride! 600000\nup X\nwait 200\npress Return\n"
             "until Single race 20000\nwait 200\npress Escape\nwait 500\n");
-    ASSERT_TRUE(spokeContaining("What a ride! You completed the track in "));
+    ASSERT_TRUE(spokenContaining("What a ride! You completed the track in "));
     ASSERT_TRUE(std::filesystem::exists("TerrainData.dat"));
     const int32_t balance = money;
     const int32_t bikeId = currentBike.id;
 
     runGame("until Welcome\nwait 100\n");
-    EXPECT_TRUE(spokeContaining("Welcome! Select an option and press enter to activate. Single race"));
+    EXPECT_TRUE(spokenContaining("Welcome! Select an option and press enter to activate. Single race"));
     ASSERT_EQ(garage.size(), 1u);
     EXPECT_EQ(currentBike.name, "the testerface 123");
     EXPECT_EQ(currentBike.id, bikeId);

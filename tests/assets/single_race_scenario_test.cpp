@@ -16,13 +16,6 @@
 namespace tarvex::test {
 namespace {
 
-bool spoke(const std::string& text) {
-    for (const auto& said : headless::spoken()) {
-        if (said == text) return true;
-    }
-    return false;
-}
-
 TEST(SingleRaceScenario, TheTrackListLeadsToTheFirstTracksStory) {
     TempWorkDir dir;
     prepareCareer(firstTrackName, 0);  // the first bike bought
@@ -43,9 +36,10 @@ TEST(SingleRaceScenario, TheTrackListLeadsToTheFirstTracksStory) {
         << error;
     ASSERT_TRUE(initialiseGame());
     EXPECT_THROW(startGame(), headless::ScriptEnded);
-    EXPECT_TRUE(spoke("Welcome! Select an option and press enter to activate. Single race"));
-    EXPECT_TRUE(spoke("Select a track.  Copperhead Training Fields: successful clears: 0, losses: 0, no saved "
-                      "record on this track yet. Why not make one!"));
+    EXPECT_TRUE(wasSpoken("Welcome! Select an option and press enter to activate. Single race"));
+    EXPECT_TRUE(
+        wasSpoken("Select a track.  Copperhead Training Fields: successful clears: 0, losses: 0, no saved "
+                  "record on this track yet. Why not make one!"));
     EXPECT_NE(headless::spoken().back().find("Welcome to Copperhead Training Fields"), std::string::npos);
     EXPECT_NE(headless::spoken().back().find(" Press enter to continue, add shift to skip."), std::string::npos);
 }

@@ -16,12 +16,6 @@
 namespace tarvex::test {
 namespace {
 
-int countSpoken(const std::string& part) {
-    int count = 0;
-    for (const auto& text : headless::spoken()) count += text.find(part) != std::string::npos ? 1 : 0;
-    return count;
-}
-
 TEST(TourScenario, ThreeWinsOpenTheNextTrackAndTheMenuOffersToResume) {
     TempWorkDir dir;
     prepareCareer(firstTrackName, 0);  // the first bike bought
@@ -42,8 +36,8 @@ TEST(TourScenario, ThreeWinsOpenTheNextTrackAndTheMenuOffersToResume) {
     ASSERT_TRUE(initialiseGame());
     EXPECT_THROW(startGame(), headless::ScriptEnded);
 
-    EXPECT_EQ(countSpoken("What a ride! You completed the track in "), 3);
-    EXPECT_EQ(countSpoken("Welcome to Rustwater Quarry!"), 1);
+    EXPECT_EQ(countSpokenContaining("What a ride! You completed the track in "), 3);
+    EXPECT_EQ(countSpokenContaining("Welcome to Rustwater Quarry!"), 1);
     ASSERT_EQ(trackList.size(), 2u);
     EXPECT_EQ(trackList[0].tourClears, 3);
     EXPECT_EQ(trackList[0].clears, 3);

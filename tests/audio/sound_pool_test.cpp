@@ -58,7 +58,7 @@ TEST_F(SoundPoolTest, SixHundredAndOneLoopsFillAPool) {
         ASSERT_LE(ids.back(), 999999999);
     }
     EXPECT_EQ(playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100), -1);
-    EXPECT_EQ(playPositionedFlat(0, "tone.wav", 0, 0, 0, 0, 1, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(playPositionedFlat(0, "tone.wav", {.loop = 1}), -1);
     EXPECT_EQ(playSound(1, "tone.wav", 1, 0, 0, 0, 0, 100) >= 1, true);  // the other pool is separate
     EXPECT_EQ(stopSound(0, ids[300]), 1);
     EXPECT_EQ(stopSound(0, ids[300]), 0);
@@ -145,8 +145,16 @@ TEST_F(SoundPoolTest, PositionalLaw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t id = playPositioned(0, "tone.wav", c.lx, c.ly, c.lz, c.sx, c.sy, c.sz, 1, 0, c.angle, c.pan,
-                                          c.volume, c.pitch, 0, c.left, c.right, c.back, c.front, c.up, c.down);
+        const int32_t id = playPositioned(
+            0, "tone.wav",
+            {.listener = {c.lx, c.ly, c.lz},
+             .source = {c.sx, c.sy, c.sz},
+             .loop = 1,
+             .angle = c.angle,
+             .pan = c.pan,
+             .volume = c.volume,
+             .pitch = c.pitch,
+             .box = {.left = c.left, .right = c.right, .back = c.back, .front = c.front, .up = c.up, .down = c.down}});
         ASSERT_GE(id, 1);
         expectDevice(id, c.devicePan, c.deviceAttenuation, c.deviceHz);
         stopSound(0, id);
@@ -154,7 +162,7 @@ TEST_F(SoundPoolTest, PositionalLaw) {
 }
 
 TEST_F(SoundPoolTest, ListenerMovesAndBoxChangesRepositionSources) {
-    const int32_t ahead = playPositionedFlat(0, "tone.wav", 0, 0, 20, 0, 1, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0);
+    const int32_t ahead = playPositionedFlat(0, "tone.wav", {.source = {20}, .loop = 1});
     const int32_t music = playSound(0, "tone.wav", 1, 0, 0, -50, -3, 100);
     updateListener(0, 40, 0, 0, 0);
     expectDevice(ahead, -2100, -1700, 44100);
@@ -167,7 +175,8 @@ TEST_F(SoundPoolTest, ListenerMovesAndBoxChangesRepositionSources) {
     EXPECT_EQ(setSoundParams(0, music, 0, 0, 100), 1);
     expectDevice(music, 0, 0, 44100);
     // placeBoxSound: a box from square 10 to 14 heard from 12 sounds at its base values.
-    const int32_t box = placeBoxSound(12, 0, 10, 14, 0, 0, 100, -4, "tone.wav", 1, 0);
+    const int32_t box = placeBoxSound(
+        "tone.wav", {.listener = {12, 0}, .from = {10, 0}, .to = {14, 0}, .volume = -4, .loop = 1, .startOffset = 0});
     expectDevice(box, 0, -400, 44100);
     EXPECT_EQ(soundSourceInfo(0, box).right, 4);
 }
@@ -188,13 +197,13 @@ TEST_F(SoundPoolTest, StartPositionsAndRewind) {
 TEST_F(SoundPoolTest, CutOffDropsDistantSourcesAndReloadsLoops) {
     const int32_t pool = createPool(-1, 10, 1.05f, 0.85f, 6.0f, 20);
     EXPECT_EQ(pool, 2);
-    EXPECT_EQ(playPositionedFlat(pool, "tone.wav", 0, 0, 11, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0), -2);
-    const int32_t silent = playPositionedFlat(pool, "tone.wav", 0, 0, 11, 0, 1, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0);
+    EXPECT_EQ(playPositionedFlat(pool, "tone.wav", {.source = {11}}), -2);
+    const int32_t silent = playPositionedFlat(pool, "tone.wav", {.source = {11}, .loop = 1});
     EXPECT_GE(silent, 1);
     EXPECT_EQ(soundSourceInfo(pool, silent).sound, 0u);
     EXPECT_EQ(isSoundActive(pool, silent), 1);
 
-    const int32_t loop = playPositionedFlat(pool, "tone.wav", 0, 0, 5, 0, 1, 0, 0, 0, 0, 100, 300, 0, 0, 0, 0);
+    const int32_t loop = playPositionedFlat(pool, "tone.wav", {.source = {5}, .loop = 1, .startPosition = 300});
     headless::advance(200);
     updateListener(pool, 100, 0, 0, 0);
     EXPECT_FALSE(platform::soundValid(soundSourceInfo(pool, loop).sound));

@@ -8,7 +8,6 @@
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "support/test_support.h"
-#include "ui/dialogs.h"
 #include "ui/screens.h"
 
 namespace tarvex {
@@ -36,31 +35,6 @@ int runUntilMainMenu(Screen first) {
     return count;
 }
 
-bool wasSpoken(const std::string& text) {
-    const auto spoken = headless::spoken();
-    return std::find(spoken.begin(), spoken.end(), text) != spoken.end();
-}
-
-bool spokenContains(const std::string& part) {
-    for (const std::string& text : headless::spoken()) {
-        if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
-
-// Read-out dialogs that wait for Return or Escape; until they do, a scenario
-// that closes one cannot be scripted.
-bool dialogsWaitForAKey() {
-    std::string error;
-    headless::loadScript("wait 5", error);
-    try {
-        readOutDialog("", "", "", "", 0, 0, 0, 0);
-    } catch (const headless::ScriptEnded&) {
-        return true;
-    }
-    return false;
-}
-
 // Back in the category menu: leave the shop.
 const std::string leaveShop = "until Shop: You have\nwait 20\npress Escape\n";
 
@@ -80,8 +54,6 @@ until Shop: You have
 
 TEST(ShopScenario, NewPlayerBuysTheStarterBikeThenAnUpgrade) {
     test::resetEconomy(1);
-    if (!dialogsWaitForAKey()) GTEST_SKIP() << "read-out dialogs do not wait for a key yet";
-    test::resetEconomy(1);
     ASSERT_EQ(money, 13030);
     script(R"(until Welcome to the shop 3000
 wait 20
@@ -97,15 +69,16 @@ press Escape
 )" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "", 1}), 0);
 
-    EXPECT_TRUE(wasSpoken("Welcome to the shop! You have 13,030 tarvs available to spend. Purchase a new bike"));
-    EXPECT_TRUE(wasSpoken("Here are all the available bikes you can purchase. Select one to buy, or check them out "
-                          "if you like! the testerface 123 for 1500 tarvs"));
-    EXPECT_TRUE(spokenContains("That's a new bike! Congratulations!"));
-    EXPECT_TRUE(wasSpoken("Shop: You have 11,530 tarvs available to spend. Upgrade your bike"));
+    EXPECT_TRUE(test::wasSpoken("Welcome to the shop! You have 13,030 tarvs available to spend. Purchase a new bike"));
+    EXPECT_TRUE(
+        test::wasSpoken("Here are all the available bikes you can purchase. Select one to buy, or check them out "
+                        "if you like! the testerface 123 for 1500 tarvs"));
+    EXPECT_TRUE(test::spokenContaining("That's a new bike! Congratulations!"));
+    EXPECT_TRUE(test::wasSpoken("Shop: You have 11,530 tarvs available to spend. Upgrade your bike"));
     // The cheapest upgrade first; bought, the ion core's price follows the new heat capacity.
-    EXPECT_TRUE(wasSpoken("Select an upgrade and press enter. Upgrade engine ion core for 230 tarvs"));
-    EXPECT_TRUE(wasSpoken("Select an upgrade and press enter. Upgrade engine ion core for 330 tarvs"));
-    EXPECT_TRUE(wasSpoken("Shop: You have 11,300 tarvs available to spend. Upgrade your bike"));
+    EXPECT_TRUE(test::wasSpoken("Select an upgrade and press enter. Upgrade engine ion core for 230 tarvs"));
+    EXPECT_TRUE(test::wasSpoken("Select an upgrade and press enter. Upgrade engine ion core for 330 tarvs"));
+    EXPECT_TRUE(test::wasSpoken("Shop: You have 11,300 tarvs available to spend. Upgrade your bike"));
 
     ASSERT_EQ(garage.size(), 1u);
     EXPECT_EQ(currentBike.name, "the testerface 123");
@@ -116,8 +89,6 @@ press Escape
 
 TEST(ShopScenario, ABikeAtExactlyTheBalanceCanBeBought) {
     test::resetEconomy(1);
-    if (!dialogsWaitForAKey()) GTEST_SKIP() << "read-out dialogs do not wait for a key yet";
-    test::resetEconomy(1);
     money = 1500;
     script(buyFirstBike + "wait 20\npress Escape\n");
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "bike", 0}), 0);
@@ -127,8 +98,6 @@ TEST(ShopScenario, ABikeAtExactlyTheBalanceCanBeBought) {
 
 TEST(ShopScenario, ABikeTunedToTheMaximumHearsTheEmptyUpgradeMessage) {
     test::resetEconomy(1);
-    if (!dialogsWaitForAKey()) GTEST_SKIP() << "read-out dialogs do not wait for a key yet";
-    test::resetEconomy(1);
     priceShopList();
     buyBike(*test::findItem("the testerface 123"));
     test::tuneToTheLimits(currentBike);
@@ -137,7 +106,8 @@ wait 20
 press Return
 )" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "upgrade", 0}), 0);
-    EXPECT_TRUE(spokenContains("We're sorry, we currently do not have any available upgrades. This could be because "
+    EXPECT_TRUE(
+        test::spokenContaining("We're sorry, we currently do not have any available upgrades. This could be because "
                                "your bike is tuned to maximum, or you do not have enough money."));
 }
 
@@ -156,7 +126,7 @@ wait 100
 press Escape
 )" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "wep", 0}), 0);
-    EXPECT_TRUE(wasSpoken(
+    EXPECT_TRUE(test::wasSpoken(
         "Weapons service menu. Select a weapon to install or service and press enter XJ-780 For 32,500 Tarvs"));
     EXPECT_EQ(money, 32500);
     EXPECT_TRUE(currentBike.weapons[0].name.empty());
@@ -177,9 +147,10 @@ wait 20
 press Return
 )" + leaveShop);
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "wep", 0}), 0);
-    EXPECT_TRUE(wasSpoken("Weapons service menu. Select a weapon to install or service and press enter Purchase 1000 "
-                          "additional ammunition for your XJ-780 for 4,000 Tarvs"));
-    EXPECT_TRUE(wasSpoken("Shop: You have 2,000 tarvs available to spend. Upgrade your bike"));
+    EXPECT_TRUE(
+        test::wasSpoken("Weapons service menu. Select a weapon to install or service and press enter Purchase 1000 "
+                        "additional ammunition for your XJ-780 for 4,000 Tarvs"));
+    EXPECT_TRUE(test::wasSpoken("Shop: You have 2,000 tarvs available to spend. Upgrade your bike"));
     EXPECT_EQ(currentBike.weapons[0].ammo, 2000);
     EXPECT_EQ(currentBike.weapons[1].ammo, 2000);
     EXPECT_EQ(garage[0].weapons[1].ammo, 2000);
@@ -213,8 +184,9 @@ wait 20
 press Return
 )");
     EXPECT_EQ(runUntilMainMenu(Screen{ScreenKind::Hangar}), 1);
-    EXPECT_TRUE(wasSpoken("Hangar. Select a bike and press enter to select as default, more options, coming soon! "
-                          "bike: the testerface 123. Color: red."));
+    EXPECT_TRUE(
+        test::wasSpoken("Hangar. Select a bike and press enter to select as default, more options, coming soon! "
+                        "bike: the testerface 123. Color: red."));
 
     EXPECT_EQ(currentBike.name, "the testerface 123");
     EXPECT_EQ(currentBike.id, garage[0].id);

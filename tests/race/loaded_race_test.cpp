@@ -36,13 +36,6 @@ protected:
         }
         return screen;
     }
-
-    bool saidStarting(const std::string& start) {
-        for (const auto& text : headless::spoken()) {
-            if (text.rfind(start, 0) == 0) return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(LoadedRace, FullThrottleWinsAndPaysTheReward) {
@@ -60,8 +53,10 @@ TEST_F(LoadedRace, RunningIntoASkyDestroyerEndsTheRaceWithItsText) {
     addTrack("Sky Run.mpp", 0, 0, 0);
     play("down X\nuntil crashy smash! 120000\nup X\nwait 100\npress Return\nwait 3000\n");
     EXPECT_EQ(race("Sky Run.mpp").kind, ScreenKind::MainMenu);
-    EXPECT_TRUE(saidStarting("crashy smash!Your run has come To an End, my friend. And the reason is simple, You "
-                             "collided with a sky destroyer."));
+    EXPECT_TRUE(test::firstSpokenStartingWith(
+                    "crashy smash!Your run has come To an End, my friend. And the reason is simple, You "
+                    "collided with a sky destroyer.")
+                    .has_value());
     EXPECT_EQ(trackList[1].losses, 1);
 }
 
@@ -79,7 +74,7 @@ TEST_F(LoadedRace, ThirdTourWinOpensTheNextTrack) {
     next = race(next.text);
     EXPECT_EQ(next.kind, ScreenKind::SetUpRace);
     EXPECT_EQ(next.text, "Sky Run.mpp");
-    EXPECT_TRUE(saidStarting("Welcome to Sky Run!"));
+    EXPECT_TRUE(test::firstSpokenStartingWith("Welcome to Sky Run!").has_value());
     ASSERT_EQ(trackList.size(), 2u);
     EXPECT_EQ(trackList[0].tourClears, 3);
     tourMode = 0;
@@ -89,7 +84,7 @@ TEST_F(LoadedRace, TrackMissingFromThePackIsNotRaced) {
     play("wait 500\npress Return\nwait 500\n");
     const int32_t before = money;
     EXPECT_EQ(setUpRace("Nowhere.mpp").kind, ScreenKind::MainMenu);
-    EXPECT_TRUE(saidStarting("This track could not be found in the track pack."));
+    EXPECT_TRUE(test::firstSpokenStartingWith("This track could not be found in the track pack.").has_value());
     EXPECT_EQ(money, before);
 }
 

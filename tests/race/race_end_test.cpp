@@ -21,11 +21,8 @@ protected:
     }
 
     std::string said(const std::string& start) {
-        for (const auto& text : headless::spoken()) {
-            if (text.rfind(start, 0) != 0) continue;
-            return text.substr(0, text.find(" Press enter or escape to close this dialog."));
-        }
-        return "";
+        const std::string text = test::firstSpokenStartingWith(start).value_or("");
+        return text.substr(0, text.find(" Press enter or escape to close this dialog."));
     }
 };
 

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(DialogTest, RepeatsTheWholeTextAndCopiesOnlyTheTextWhenAllowed) {
     script("press R\nwait 10\npress C\nwait 10\npress Return\n");
-    readOutDialog("You won.", "", "", "", 0, 0, 0, 1);
+    readOutDialog("You won.", {.allowCopy = true});
     const std::string spoken = std::string("You won.") + closing + copying;
     const std::vector<std::string> expected = {spoken, spoken, "Copied text."};
     EXPECT_EQ(headless::spoken(), expected);
@@ -40,7 +40,7 @@ TEST_F(DialogTest, RepeatsTheWholeTextAndCopiesOnlyTheTextWhenAllowed) {
 
 TEST_F(DialogTest, CopyingIsSilentWhenNotAllowed) {
     script("press C\nwait 10\npress Escape\n");
-    readOutDialog("Note.", "", "", "", 0, 0, 0, 0);
+    readOutDialog("Note.");
     EXPECT_EQ(headless::spoken(), std::vector<std::string>{std::string("Note.") + closing});
     EXPECT_TRUE(headless::eventsOf("clipboard").empty());
 }
@@ -51,13 +51,13 @@ TEST_F(DialogTest, AReturnHeldFromTheMenuBeforeDoesNotCloseIt) {
     ASSERT_EQ(keyHit(key::Return), 1);  // the press that chose the menu item
     const int32_t start = headless::clock();
     script("wait 300\nup Return\nwait 100\npress Return\n");
-    readOutDialog("Held.", "", "", "", 0, 0, 0, 0);
+    readOutDialog("Held.");
     EXPECT_EQ(headless::clock() - start, 400);
 }
 
 TEST_F(DialogTest, ATimeoutClosesItByItself) {
     script("wait 5000\n");
-    readOutDialog("Soon gone.", "", "", "", 0, 0, 1000, 0);
+    readOutDialog("Soon gone.", {.timeout = 1000});
     EXPECT_GE(headless::clock(), 1000);
     EXPECT_LT(headless::clock(), 1010);
 }

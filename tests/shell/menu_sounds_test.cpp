@@ -76,7 +76,11 @@ TEST_F(MenuSounds, MainMenuPlaysItsOpenMoveEnterSoundsAndMusic) {
     addMenuItem("a", "A", "", 1);
     addMenuItem("b", "B", "", 1);
     script("wait 100\npress Down\nwait 10\npress Return\nwait 5000\n");
-    EXPECT_EQ(runMenu("Hi.", "menu1_move.flac", "menu1_open.flac", "menu1_close.flac", "", "menumusic.flac", 0, 130, 0),
+    EXPECT_EQ(runMenu("Hi.", {.moveSound = "menu1_move.flac",
+                              .openSound = "menu1_open.flac",
+                              .enterSound = "menu1_close.flac",
+                              .music = "menumusic.flac",
+                              .repeatInterval = 130}),
               "b");
     const auto played = soundsPlayed();
     ASSERT_EQ(played.size(), 4u);
@@ -104,7 +108,7 @@ TEST_F(MenuSounds, TheLastItemOfAMenuWithABackSoundPlaysItInsteadOfTheEnterSound
         addMenuItem("back", "Back", "", 1);
         menuState.backSound = "shopclose.flac";
         script(std::string(c.keys) + "\n");
-        runMenu("Shop.", "menu3_move.flac", "", "menu3_enter.flac", "", "", 0, 40, 0);
+        runMenu("Shop.", {.moveSound = "menu3_move.flac", .enterSound = "menu3_enter.flac", .repeatInterval = 40});
         EXPECT_EQ(namesPlayed(), c.expected) << c.keys;
     }
 }
@@ -115,19 +119,19 @@ TEST_F(MenuSounds, PageKeysSetTheMusicVolumeOneStepPerFadeStep) {
     // Volume steps fall every 45 ms from the start of the menu, held key or
     // not: 135, 180 and 225 ms with Page Down held, 405 ms with Page Up.
     script("wait 100\nhold PageDown 130\nwait 170\nhold PageUp 20\npress Escape\nwait 5000\n");
-    runMenu("Hi.", "", "", "", "", "menumusic.flac", 0, 130, 0);
+    runMenu("Hi.", {.music = "menumusic.flac", .repeatInterval = 130});
     EXPECT_EQ(menuState.musicVolume, -8);
 }
 
 TEST_F(MenuSounds, DialogReplaysAOneShotWithPButNotALoop) {
     script("press P\nwait 10\npress P\nwait 10\npress Return\n");
-    readOutDialog("Listen.", "dlgopen1.flac", "dlgclose1.flac", "rfail.flac", 0, 0, 0, 0);
+    readOutDialog("Listen.", {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac", .sound = "rfail.flac"});
     EXPECT_EQ(namesPlayed(), (std::vector<std::string>{"dlgopen1.flac", "rfail.flac", "rfail.flac", "rfail.flac",
                                                        "dlgclose1.flac"}));
 
     fresh();
     script("press P\nwait 10\npress Escape\n");
-    readOutDialog("Listen.", "", "", "vent.flac", -12, 1, 0, 0);
+    readOutDialog("Listen.", {.sound = "vent.flac", .soundVolume = -12, .soundLoops = true});
     const auto played = soundsPlayed();
     ASSERT_EQ(played.size(), 1u);
     EXPECT_TRUE(played[0].loop);

@@ -53,7 +53,7 @@ protected:
     }
 
     static std::string run(const std::string& music = "", int32_t repeatInterval = 130) {
-        return runMenu("Pick.", "", "", "", "", music, 0, repeatInterval, 0);
+        return runMenu("Pick.", {.music = music, .repeatInterval = repeatInterval});
     }
 };
 

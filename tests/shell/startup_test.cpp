@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -153,6 +154,42 @@ TEST(Simulator, WithoutPacksShowsTheErrorBoxAndEndsCleanly) {
         EXPECT_NE(run.lines[1].find("\"ev\":\"exit\",\"code\":0}"), std::string::npos) << run.lines[1];
         EXPECT_TRUE(filesIn(game).empty()) << answer;
     }
+}
+
+TEST(Simulator, ItsOwnEndsAreNotTheGames) {
+    // The script running out and an until waiting in vain are the simulator's
+    // ends, each with its event; the game's own end alone is "exit".
+    const struct {
+        const char* script;
+        const char* event;
+        int status;
+    } cases[] = {
+        {"wait 50\n", "\"ev\":\"scriptend\",\"code\":0}", 0},
+        {"until never said 40\n", "\"ev\":\"untilfailed\",\"code\":3}", 3},
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        const std::filesystem::path game = dir.path() / "game";
+        std::filesystem::create_directory(game);
+        const SimulatorRun run = runSimulator(game, c.script);
+        ASSERT_TRUE(WIFEXITED(run.status)) << c.script;
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status) << c.script;
+        ASSERT_FALSE(run.lines.empty()) << c.script;
+        EXPECT_NE(run.lines.back().find(c.event), std::string::npos) << run.lines.back();
+        for (const std::string& line : run.lines) EXPECT_EQ(line.find("\"ev\":\"exit\""), std::string::npos) << line;
+    }
+}
+
+TEST(Simulator, HelpGoesToStandardOutputAndSucceeds) {
+    FILE* pipe = popen(TARVEX_BINARY_DIR "/tarvex-sim --help 2>/dev/null", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(output.rfind("usage: tarvex-sim", 0), 0u) << output;
 }
 
 }  // namespace

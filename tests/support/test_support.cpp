@@ -102,4 +102,26 @@ std::vector<uint8_t> randomBytes(size_t size, unsigned seed) {
     return out;
 }
 
+bool wasSpoken(const std::string& text) {
+    for (const std::string& said : headless::spoken()) {
+        if (said == text) return true;
+    }
+    return false;
+}
+
+int countSpokenContaining(const std::string& part) {
+    int count = 0;
+    for (const std::string& said : headless::spoken()) count += said.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+bool spokenContaining(const std::string& part) { return countSpokenContaining(part) > 0; }
+
+std::optional<std::string> firstSpokenStartingWith(const std::string& start) {
+    for (const std::string& said : headless::spoken()) {
+        if (said.rfind(start, 0) == 0) return said;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tarvex::test

@@ -1,6 +1,7 @@
 #pragma once
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,13 @@ void writeTrackPack(const TrackFiles& files);
 // A short 16-bit mono WAV image (half a second of square wave at 8000 Hz);
 // written under a sound's name it stands in for that sound as a loose file.
 std::string wavBytes();
+
+// What the game said through the speech service, asked the ways tests ask:
+// a whole line, lines holding a part, the first line with a start.
+bool wasSpoken(const std::string& text);
+int countSpokenContaining(const std::string& part);
+bool spokenContaining(const std::string& part);
+std::optional<std::string> firstSpokenStartingWith(const std::string& start);
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);

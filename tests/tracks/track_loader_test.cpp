@@ -32,13 +32,6 @@ std::string track(const std::vector<std::string>& lines) {
     return text;
 }
 
-bool spokeContaining(const std::string& part) {
-    for (const auto& text : headless::spoken()) {
-        if (text.find(part) != std::string::npos) return true;
-    }
-    return false;
-}
-
 // Closes the one dialog or message box the load is expected to open.
 void answerOneDialog() {
     std::string error;
@@ -85,7 +78,7 @@ TEST_F(TrackLoaderTest, ReadsKeywordsWhateverTheirCaseAndFieldsAtSingleSpaces) {
 TEST_F(TrackLoaderTest, RefusesAFileWithLineFeedsOnly) {
     answerOneDialog();
     EXPECT_EQ(load("Test Run.mpp", "Test Run\nlength 500\n"), LoadResult::Refused);
-    EXPECT_TRUE(spokeContaining("Error, could not validate requested data."));
+    EXPECT_TRUE(test::spokenContaining("Error, could not validate requested data."));
 }
 
 TEST_F(TrackLoaderTest, ReadsTheFirstLineAsAnOrdinaryLineToo) {
@@ -164,7 +157,7 @@ TEST_F(TrackLoaderTest, ChecksTheBikeAgainstTheRequirements) {
         if (c.spoken.empty()) {
             EXPECT_TRUE(headless::spoken().empty());
         } else {
-            EXPECT_TRUE(spokeContaining(c.spoken)) << c.spoken;
+            EXPECT_TRUE(test::spokenContaining(c.spoken)) << c.spoken;
         }
     }
 }

@@ -16,8 +16,11 @@
 
 namespace {
 
+constexpr const char* usageText =
+    "usage: tarvex-sim [--seed N] [--dir DIR] SCRIPT   (SCRIPT a file, or - for standard input)\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: tarvex-sim [--seed N] [--dir DIR] SCRIPT   (SCRIPT a file, or - for standard input)\n");
+    std::fputs(usageText, stderr);
     return 2;
 }
 
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usageText, stdout);
+            return 0;
+        }
         if (arg == "--seed" && i + 1 < argc) {
             char* end = nullptr;
             seed = std::strtoull(argv[++i], &end, 10);

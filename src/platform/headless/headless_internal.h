@@ -1,0 +1,67 @@
+// Inside the headless platform: the script, the state of the virtual window
+// and the pass that runs them, shared by its runtime, its script parser and
+// its implementation of the platform services.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+
+namespace tarvex::headless::internal {
+
+enum class CommandKind { Wait, Press, Down, Up, Hold, Type, Focus, Close, Until };
+
+struct Command {
+    CommandKind kind = CommandKind::Wait;
+    std::vector<int> keys;
+    int32_t ms = 0;
+    std::string text;
+    bool flag = false;
+    int line = 0;
+};
+
+struct State {
+    int32_t clock = 0;
+    bool windowOpen = false;
+    bool focused = true;
+    bool closePending = false;
+    platform::KeyboardState keys{};
+    std::vector<int> releaseAfterPass;  // keys of a "press", released at the next pass
+    std::vector<int> releasedThisPass;  // a key must be seen up for a pass before it goes down again
+    std::vector<Command> script;
+    bool hasScript = false;  // a script was loaded, even an empty one
+    int32_t passesWithoutScript = 0;
+    size_t next = 0;       // next command to run
+    int32_t resumeAt = 0;  // script time: the next command runs once the clock reaches it
+    bool untilActive = false;
+    int32_t untilDeadline = 0;
+    size_t speechMark = 0;  // "until" looks at speech from this index on
+    size_t speechCount = 0;
+    int32_t holdRelease = -1;  // key of a running "hold"
+    std::string typed;         // characters typed for a text-input dialog
+    bool inputOpen = false;
+    ScriptEndAction endAction = ScriptEndAction::Throw;
+    bool processEndThrows = true;
+    std::vector<Event> events;
+    std::function<void(const Event&)> sink;
+    std::vector<std::function<void(int32_t)>> clockHooks;
+};
+
+State& state();
+
+// An event stamped with the current clock.
+Event makeEvent(const std::string& ev);
+
+// Records the end of the process with its code and ends it (or throws, in
+// tests). The game's own end is "exit"; the simulator's are "scriptend" (the
+// script ran out) and "untilfailed" (an until waited in vain).
+[[noreturn]] void finish(int code, const char* why, const std::string& ev = "exit");
+
+// One pass of the scripted window: release last pass's presses, run time on to
+// the next due command (at most timeoutMs), then run what is due.
+platform::WindowEvent pass(int timeoutMs);
+
+}  // namespace tarvex::headless::internal
