@@ -8,8 +8,8 @@
 namespace tarvex::headless {
 
 // Mixes the next frames of every playing object: interleaved stereo at the
-// mixer's rate, clipped to -1 … 1. The objects advance as they would on a
-// real output; the clock does not move.
+// mixer's rate, through the output limiter (never above -1 dBFS). The objects
+// advance as they would on a real output; the clock does not move.
 std::vector<float> renderAudio(int frames);
 
 // Releases every sound object of the device.
