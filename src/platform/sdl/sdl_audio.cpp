@@ -1,29 +1,45 @@
 // The real output: SDL's audio thread pulls the mix at 48000 Hz stereo in
-// small buffers, so a key press is heard within about ten milliseconds.
+// periods of 256 frames (5.3 ms) where the machine keeps up, so a key press is
+// heard within a few milliseconds; see output_period.h for the steps up.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/mixer.h"
 #include "platform/dialogs.h"
+#include "platform/output_period.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sound_device.h"
 
 namespace tarvex::platform {
 
 namespace {
 
-constexpr int bufferFrames = 512;
-
 SDL_AudioDeviceID outputDevice = 0;
 bool outputTried = false;
+std::string backendInUse;
+PeriodOpening periodInUse;
+
+// Touched only by the audio thread while the device runs.
+UnderrunWatch underrunWatch;
+std::atomic<bool> underrunsRepeated{false};
+
+int64_t steadyMicros() {
+    static const double microsPerCount = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<int64_t>(static_cast<double>(SDL_GetPerformanceCounter()) * microsPerCount);
+}
 
 void SDLCALL feedOutput(void*, Uint8* stream, int length) {
-    audio::mixOutput(reinterpret_cast<float*>(stream),
-                     length / static_cast<int>(sizeof(float) * mixChannels));
+    const int frames = length / static_cast<int>(sizeof(float) * mixChannels);
+    if (noteCallback(underrunWatch, steadyMicros(), frames)) underrunsRepeated = true;
+    audio::mixOutput(reinterpret_cast<float*>(stream), frames);
 }
 
 // Beeps are sound objects like any other; each is released by the next beep
@@ -31,27 +47,66 @@ void SDLCALL feedOutput(void*, Uint8* stream, int length) {
 std::mutex beepLock;
 std::vector<SoundHandle> beeps;
 
+// The frames the device granted for a period size, 0 when it refused.
+int openDevice(int frames) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = mixRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = mixChannels;
+    wanted.samples = static_cast<Uint16>(frames);
+    wanted.callback = feedOutput;
+    SDL_AudioSpec obtained{};
+    // The mixer renders any length, so the device may pick a period that
+    // suits it; rate, format and channels SDL converts when it must.
+    outputDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    return outputDevice == 0 ? 0 : obtained.samples;
+}
+
+// Desktop sound servers first: PipeWire's own protocol avoids the extra
+// queue of its PulseAudio layer; PulseAudio next; then the sound card
+// itself. SDL's own order comes last for whatever else it knows. A player
+// who names a backend in SDL_AUDIODRIVER gets that one only.
+std::vector<const char*> backendsToTry() {
+    const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+    if (chosen != nullptr && *chosen != '\0') return {nullptr};
+    std::vector<const char*> order;
+    for (const char* name : {"pipewire", "pulseaudio", "alsa"}) {
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+            if (SDL_strcmp(SDL_GetAudioDriver(i), name) == 0) order.push_back(name);
+        }
+    }
+    order.push_back(nullptr);
+    return order;
+}
+
+void startOutput(PeriodStart start, int previousFrames) {
+    underrunWatch = UnderrunWatch{};
+    underrunsRepeated = false;
+    std::fprintf(stderr, "%s\n", periodLine(backendInUse, periodInUse, start, previousFrames).c_str());
+    SDL_PauseAudioDevice(outputDevice, 0);
+}
+
 }  // namespace
 
 void openAudioOutput() {
     if (outputTried) return;
     outputTried = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = mixRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = mixChannels;
-    wanted.samples = bufferFrames;
-    wanted.callback = feedOutput;
-    SDL_AudioSpec obtained{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        // No changes allowed: SDL converts to whatever the hardware takes.
-        outputDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    std::string complaint;
+    const int firstPeriod = requestedPeriod(std::getenv(periodVariable), complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "tarvex: %s; using %d.\n", complaint.c_str(), firstPeriod);
+    for (const char* backend : backendsToTry()) {
+        // Overriding, or an empty SDL_AUDIODRIVER in the environment would win.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        periodInUse = openAtPeriod(firstPeriod, openDevice);
+        if (periodInUse.granted > 0) {
+            backendInUse = SDL_GetCurrentAudioDriver();
+            startOutput(firstPeriod == outputPeriods[0] ? PeriodStart::Smallest : PeriodStart::Requested, 0);
+            return;
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (outputDevice == 0) {
-        std::fprintf(stderr, "tarvex: no audio device (%s); the game runs silently.\n", SDL_GetError());
-        return;
-    }
-    SDL_PauseAudioDevice(outputDevice, 0);
+    std::fprintf(stderr, "tarvex: no audio device (%s); the game runs silently.\n", SDL_GetError());
 }
 
 void closeAudioOutput() {
@@ -60,6 +115,26 @@ void closeAudioOutput() {
         outputDevice = 0;
     }
 }
+
+namespace sdl {
+
+void keepSoundFlowing() {
+    if (outputDevice == 0 || !underrunsRepeated.exchange(false)) return;
+    const int previous = std::max(periodInUse.asked, periodInUse.granted);
+    const int larger = largerPeriod(previous);
+    if (larger == 0) return;  // nothing larger to try: the game plays on as it can
+    // Closing waits for the audio thread to finish its callback.
+    SDL_CloseAudioDevice(outputDevice);
+    periodInUse = openAtPeriod(larger, openDevice);
+    if (periodInUse.granted == 0) {
+        std::fprintf(stderr, "tarvex: the audio device could not be opened again (%s); the game runs silently.\n",
+                     SDL_GetError());
+        return;
+    }
+    startOutput(PeriodStart::Underruns, previous);
+}
+
+}  // namespace sdl
 
 void beep(int hz, int ms) {
     if (hz < 20 || hz > 20000 || ms <= 0) return;
