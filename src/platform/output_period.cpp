@@ -8,14 +8,19 @@
 
 namespace tarvex::platform {
 
-int requestedPeriod(const char* variableValue, std::string& complaint) {
-    complaint.clear();
-    if (variableValue == nullptr || *variableValue == '\0') return outputPeriods[0];
+PeriodPlan planPeriod(const char* variableValue) {
+    PeriodPlan plan;
+    if (variableValue == nullptr || *variableValue == '\0') return plan;
     for (int frames : outputPeriods) {
-        if (std::to_string(frames) == variableValue) return frames;
+        if (std::to_string(frames) == variableValue) {
+            plan.frames = frames;
+            plan.start = PeriodStart::Requested;
+            return plan;
+        }
     }
-    complaint = std::string(periodVariable) + "=" + variableValue + " is not 256, 512 or 1024";
-    return outputPeriods[0];
+    plan.complaint = std::string("tarvex: ") + periodVariable + "=" + variableValue + " is not 256, 512 or 1024; using " +
+                     std::to_string(plan.frames) + ".";
+    return plan;
 }
 
 int largerPeriod(int frames) {
@@ -69,6 +74,11 @@ bool noteCallback(UnderrunWatch& watch, int64_t nowUs, int frames) {
     return repeated;
 }
 
+int periodAfterUnderruns(const PeriodOpening& inUse, PeriodStart firstStart) {
+    if (firstStart == PeriodStart::Requested) return 0;
+    return largerPeriod(std::max(inUse.asked, inUse.granted));
+}
+
 std::string periodLine(const std::string& backend, const PeriodOpening& opening, PeriodStart start,
                        int previousFrames) {
     char head[160];
@@ -87,6 +97,11 @@ std::string periodLine(const std::string& backend, const PeriodOpening& opening,
     }
     if (opening.granted != opening.asked) add("the device's choice for " + std::to_string(opening.asked) + " asked");
     return reasons.empty() ? head : std::string(head) + " (" + reasons + ")";
+}
+
+std::string keptPeriodLine(int frames) {
+    return "tarvex: the sound output underruns at " + std::to_string(frames) + " frames; " + periodVariable +
+           " keeps that size.";
 }
 
 }  // namespace tarvex::platform

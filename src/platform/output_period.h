@@ -18,9 +18,19 @@ constexpr int outputPeriods[] = {256, 512, 1024};
 // The environment variable a player sets to start from a larger size.
 constexpr const char* periodVariable = "TARVEX_AUDIO_FRAMES";
 
-// The size to start from: the variable's value when it is one of the sizes,
-// else the smallest. A value that is not one of them is named in complaint.
-int requestedPeriod(const char* variableValue, std::string& complaint);
+// Why the output opens at the size it starts from: the smallest, the one the
+// variable asks for, or the next one up after repeated underruns.
+enum class PeriodStart { Smallest, Requested, Underruns };
+
+// The size to start from: the variable's size when it names one of the
+// sizes, else the smallest; a value that names none is said in complaint.
+struct PeriodPlan {
+    int frames = outputPeriods[0];
+    PeriodStart start = PeriodStart::Smallest;
+    std::string complaint;
+};
+PeriodPlan planPeriod(const char* variableValue);
+
 // The next size up; 0 after the largest.
 int largerPeriod(int frames);
 
@@ -54,14 +64,18 @@ struct UnderrunWatch {
 // it makes the underruns repeated; the watch then starts afresh.
 bool noteCallback(UnderrunWatch& watch, int64_t nowUs, int frames);
 
-// Why the output opens at the size it starts from: the smallest, the one the
-// variable asks for, or the next one up after repeated underruns.
-enum class PeriodStart { Smallest, Requested, Underruns };
+// The size to reopen at after repeated underruns, 0 to play on at the size in
+// use: when it is the largest, or when the player asked for a size (the
+// benchmark and a player who chose a size both want to keep it).
+int periodAfterUnderruns(const PeriodOpening& inUse, PeriodStart firstStart);
+
 
 // The line said on standard error when the output opens or changes size,
 // e.g. "tarvex: sound through alsa: 512 frames (10.7 ms) at 48000 Hz
 // (256 frames refused)". previousFrames is the size that underran.
 std::string periodLine(const std::string& backend, const PeriodOpening& opening, PeriodStart start,
                        int previousFrames);
+// Said once when the output underruns repeatedly and keeps its size.
+std::string keptPeriodLine(int frames);
 
 }  // namespace tarvex::platform

@@ -19,18 +19,21 @@ TEST(OutputPeriod, StartsFromTheSmallestUnlessAValidSizeIsAsked) {
     struct Case {
         const char* value;
         int frames;
-        bool complains;
+        bool asked, complains;
     } cases[] = {
-        {nullptr, 256, false}, {"", 256, false},    {"256", 256, false}, {"512", 512, false},
-        {"1024", 1024, false}, {"300", 256, true},  {"2048", 256, true}, {"512 ", 256, true},
-        {"big", 256, true},    {"-512", 256, true},
+        {nullptr, 256, false, false}, {"", 256, false, false},    {"256", 256, true, false},
+        {"512", 512, true, false},    {"1024", 1024, true, false}, {"300", 256, false, true},
+        {"2048", 256, false, true},   {"512 ", 256, false, true},  {"big", 256, false, true},
+        {"-512", 256, false, true},
     };
     for (const Case& c : cases) {
-        std::string complaint;
-        EXPECT_EQ(requestedPeriod(c.value, complaint), c.frames) << (c.value ? c.value : "(unset)");
-        EXPECT_EQ(!complaint.empty(), c.complains) << (c.value ? c.value : "(unset)");
+        const PeriodPlan plan = planPeriod(c.value);
+        const char* what = c.value ? c.value : "(unset)";
+        EXPECT_EQ(plan.frames, c.frames) << what;
+        EXPECT_EQ(plan.start, c.asked ? PeriodStart::Requested : PeriodStart::Smallest) << what;
+        EXPECT_EQ(!plan.complaint.empty(), c.complains) << what;
         if (c.complains) {
-            EXPECT_NE(complaint.find(periodVariable), std::string::npos) << complaint;
+            EXPECT_NE(plan.complaint.find(periodVariable), std::string::npos) << plan.complaint;
         }
     }
 }
@@ -154,7 +157,7 @@ TEST_F(VirtualOutput, OpensAtTheFirstSizeTheDeviceTakes) {
         {nullptr, {256, 512, 1024}, 0, "no audio device"},
         {"1024", {}, 1024, "(as TARVEX_AUDIO_FRAMES asks)"},
         {"512", {512}, 1024, "(as TARVEX_AUDIO_FRAMES asks; 512 frames refused)"},
-        {"100", {}, 256, "tarvex: TARVEX_AUDIO_FRAMES=100 is not 256, 512 or 1024"},
+        {"100", {}, 256, "tarvex: TARVEX_AUDIO_FRAMES=100 is not 256, 512 or 1024; using 256."},
     };
     for (const Case& c : cases) {
         headless::resetAudio();
@@ -206,6 +209,21 @@ TEST_F(VirtualOutput, RepeatedUnderrunsMoveItUpAndHiccupsDoNot) {
     EXPECT_EQ(headless::outputPeriodFrames(), 1024);
     EXPECT_NE(lastLine().find("(after repeated underruns at 512 frames)"), std::string::npos) << lastLine();
     EXPECT_EQ(headless::outputLines().size(), 3u);
+}
+
+TEST_F(VirtualOutput, ASizeThePlayerAskedForIsKeptThroughUnderruns) {
+    setenv(periodVariable, "256", 1);
+    openAudioOutput();
+    headless::advance(100);
+    for (int i = 0; i < 9; ++i) {
+        headless::stallOutput(20);
+        headless::advance(300);
+    }
+    EXPECT_EQ(headless::outputPeriodFrames(), 256);
+    EXPECT_EQ(headless::outputLines(),
+              (std::vector<std::string>{
+                  "tarvex: sound through headless: 256 frames (5.3 ms) at 48000 Hz (as TARVEX_AUDIO_FRAMES asks)",
+                  "tarvex: the sound output underruns at 256 frames; TARVEX_AUDIO_FRAMES keeps that size."}));
 }
 
 TEST_F(VirtualOutput, ARefusedLargerSizeIsSkippedOnTheWayUp) {

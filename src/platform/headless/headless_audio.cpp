@@ -19,6 +19,8 @@ namespace {
 struct VirtualOutput {
     std::vector<int> refused;
     platform::PeriodOpening period;  // granted 0 while closed
+    platform::PeriodStart firstStart = platform::PeriodStart::Smallest;
+    bool keptPeriodSaid = false;
     int64_t nowUs = 0;               // the virtual clock, in microseconds
     int64_t openedUs = 0;     // when request 0 was due; moved on when the device runs dry
     int64_t calls = 0;        // requests since the output opened
@@ -63,8 +65,14 @@ void runOutput() {
         ++out.calls;
         if (!platform::noteCallback(out.watch, callUs, frames)) continue;
         const int previous = std::max(out.period.asked, frames);
-        const int larger = platform::largerPeriod(previous);
-        if (larger == 0) continue;
+        const int larger = platform::periodAfterUnderruns(out.period, out.firstStart);
+        if (larger == 0) {
+            if (out.firstStart == platform::PeriodStart::Requested && !out.keptPeriodSaid) {
+                out.lines.push_back(platform::keptPeriodLine(previous));
+            }
+            out.keptPeriodSaid = true;
+            continue;
+        }
         // The real output reopens at the next event pass; here that is now.
         startOutput(platform::openAtPeriod(larger, openVirtual), platform::PeriodStart::Underruns, previous);
     }
@@ -115,11 +123,10 @@ const bool clockFollowed = [] {
 void openAudioOutput() {
     (void)clockFollowed;
     if (output().period.granted > 0) return;
-    std::string complaint;
-    const int firstPeriod = requestedPeriod(std::getenv(periodVariable), complaint);
-    if (!complaint.empty()) output().lines.push_back("tarvex: " + complaint);
-    startOutput(openAtPeriod(firstPeriod, openVirtual),
-                firstPeriod == outputPeriods[0] ? PeriodStart::Smallest : PeriodStart::Requested, 0);
+    const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
+    if (!plan.complaint.empty()) output().lines.push_back(plan.complaint);
+    output().firstStart = plan.start;
+    startOutput(openAtPeriod(plan.frames, openVirtual), plan.start, 0);
     if (output().period.granted == 0) output().lines.push_back("tarvex: no audio device; the game runs silently.");
 }
 

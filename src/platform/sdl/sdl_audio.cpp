@@ -26,6 +26,10 @@ SDL_AudioDeviceID outputDevice = 0;
 bool outputTried = false;
 std::string backendInUse;
 PeriodOpening periodInUse;
+PeriodStart firstStart = PeriodStart::Smallest;
+bool keptPeriodSaid = false;
+// The disk and dummy drivers are no devices: they keep no time to run dry against.
+bool watchingUnderruns = false;
 
 // Touched only by the audio thread while the device runs.
 UnderrunWatch underrunWatch;
@@ -38,7 +42,7 @@ int64_t steadyMicros() {
 
 void SDLCALL feedOutput(void*, Uint8* stream, int length) {
     const int frames = length / static_cast<int>(sizeof(float) * mixChannels);
-    if (noteCallback(underrunWatch, steadyMicros(), frames)) underrunsRepeated = true;
+    if (watchingUnderruns && noteCallback(underrunWatch, steadyMicros(), frames)) underrunsRepeated = true;
     audio::mixOutput(reinterpret_cast<float*>(stream), frames);
 }
 
@@ -91,17 +95,23 @@ void startOutput(PeriodStart start, int previousFrames) {
 void openAudioOutput() {
     if (outputTried) return;
     outputTried = true;
-    std::string complaint;
-    const int firstPeriod = requestedPeriod(std::getenv(periodVariable), complaint);
-    if (!complaint.empty()) std::fprintf(stderr, "tarvex: %s; using %d.\n", complaint.c_str(), firstPeriod);
+    const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
+    if (!plan.complaint.empty()) std::fprintf(stderr, "%s\n", plan.complaint.c_str());
+    firstStart = plan.start;
     for (const char* backend : backendsToTry()) {
-        // Overriding, or an empty SDL_AUDIODRIVER in the environment would win.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend, SDL_HINT_OVERRIDE);
+        // Overriding, or an empty SDL_AUDIODRIVER in the environment would
+        // win; without a name, the environment's choice or SDL's own order.
+        if (backend != nullptr) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend, SDL_HINT_OVERRIDE);
+        } else {
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
-        periodInUse = openAtPeriod(firstPeriod, openDevice);
+        periodInUse = openAtPeriod(plan.frames, openDevice);
         if (periodInUse.granted > 0) {
             backendInUse = SDL_GetCurrentAudioDriver();
-            startOutput(firstPeriod == outputPeriods[0] ? PeriodStart::Smallest : PeriodStart::Requested, 0);
+            watchingUnderruns = backendInUse != "disk" && backendInUse != "dummy";
+            startOutput(plan.start, 0);
             return;
         }
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -121,8 +131,12 @@ namespace sdl {
 void keepSoundFlowing() {
     if (outputDevice == 0 || !underrunsRepeated.exchange(false)) return;
     const int previous = std::max(periodInUse.asked, periodInUse.granted);
-    const int larger = largerPeriod(previous);
-    if (larger == 0) return;  // nothing larger to try: the game plays on as it can
+    const int larger = periodAfterUnderruns(periodInUse, firstStart);
+    if (larger == 0) {
+        if (firstStart == PeriodStart::Requested && !keptPeriodSaid) std::fprintf(stderr, "%s\n", keptPeriodLine(previous).c_str());
+        keptPeriodSaid = true;
+        return;  // the game plays on as it can
+    }
     // Closing waits for the audio thread to finish its callback.
     SDL_CloseAudioDevice(outputDevice);
     periodInUse = openAtPeriod(larger, openDevice);
