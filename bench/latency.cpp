@@ -227,6 +227,7 @@ bool measure(const std::string& game, const fs::path& packs, const std::string& 
         if (line.rfind("tarvex: sound through", 0) == 0) figures.outputLine = line;
     }
     const std::vector<Press> traced = tracedPresses(dir / "stderr");
+    figures.presses = static_cast<int>(traced.size());
     for (const Press& press : traced) {
         // The first buffer that arrived after the press is the earliest that can hold the sound.
         const auto first = std::find_if(stream.arrivals.begin(), stream.arrivals.end(),
