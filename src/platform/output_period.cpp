@@ -79,6 +79,17 @@ int periodAfterUnderruns(const PeriodOpening& inUse, PeriodStart firstStart) {
     return largerPeriod(std::max(inUse.asked, inUse.granted));
 }
 
+std::vector<std::string> backendOrder(const std::vector<std::string>& known, const char* chosen) {
+    std::vector<std::string> order;
+    if (chosen == nullptr || *chosen == '\0') {
+        for (const char* preferred : {"pipewire", "pulseaudio", "alsa"}) {
+            if (std::find(known.begin(), known.end(), preferred) != known.end()) order.emplace_back(preferred);
+        }
+    }
+    order.emplace_back();
+    return order;
+}
+
 std::string periodLine(const std::string& backend, const PeriodOpening& opening, PeriodStart start,
                        int previousFrames) {
     char head[160];

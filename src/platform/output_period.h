@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The size of the output's period: how many frames the mixer renders each
 // time the device asks. A key press is heard when the next period is asked
@@ -69,6 +70,14 @@ bool noteCallback(UnderrunWatch& watch, int64_t nowUs, int frames);
 // benchmark and a player who chose a size both want to keep it).
 int periodAfterUnderruns(const PeriodOpening& inUse, PeriodStart firstStart);
 
+
+// The backends to try in turn, from those the sound library knows: the
+// desktop sound servers first, PipeWire's own protocol before PulseAudio's
+// (PipeWire's PulseAudio layer adds a queue of its own), then the sound card
+// through ALSA, then "" for the library's own order over whatever else it
+// knows. A backend the player names (chosen, SDL_AUDIODRIVER) is used alone,
+// as "" too.
+std::vector<std::string> backendOrder(const std::vector<std::string>& known, const char* chosen);
 
 // The line said on standard error when the output opens or changes size,
 // e.g. "tarvex: sound through alsa: 512 frames (10.7 ms) at 48000 Hz

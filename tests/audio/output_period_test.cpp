@@ -80,6 +80,16 @@ TEST(OutputPeriod, StepsUpPastRefusedSizesAndTakesWhatTheDeviceGrants) {
     EXPECT_NE(afterUnderruns.find("(after repeated underruns at 256 frames)"), std::string::npos) << afterUnderruns;
 }
 
+TEST(OutputPeriod, TriesSoundServersBeforeTheCardAndHonoursTheBackendNamed) {
+    using Order = std::vector<std::string>;
+    const Order sdlOrder = {"pulseaudio", "alsa", "sndio", "pipewire", "dsp", "disk", "dummy"};
+    EXPECT_EQ(backendOrder(sdlOrder, nullptr), (Order{"pipewire", "pulseaudio", "alsa", ""}));
+    EXPECT_EQ(backendOrder(sdlOrder, ""), (Order{"pipewire", "pulseaudio", "alsa", ""}));
+    EXPECT_EQ(backendOrder({"pulseaudio", "alsa", "dsp"}, nullptr), (Order{"pulseaudio", "alsa", ""}));
+    EXPECT_EQ(backendOrder({"dsp", "disk"}, nullptr), (Order{""}));
+    EXPECT_EQ(backendOrder(sdlOrder, "disk"), (Order{""})) << "the named backend, through the library's own choice";
+}
+
 // Feeds a watch callbacks of 256 frames, one every period plus the given
 // lateness for each; returns the indices of the callbacks that reported
 // repeated underruns.

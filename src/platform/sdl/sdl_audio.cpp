@@ -66,23 +66,6 @@ int openDevice(int frames) {
     return outputDevice == 0 ? 0 : obtained.samples;
 }
 
-// Desktop sound servers first: PipeWire's own protocol avoids the extra
-// queue of its PulseAudio layer; PulseAudio next; then the sound card
-// itself. SDL's own order comes last for whatever else it knows. A player
-// who names a backend in SDL_AUDIODRIVER gets that one only.
-std::vector<const char*> backendsToTry() {
-    const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
-    if (chosen != nullptr && *chosen != '\0') return {nullptr};
-    std::vector<const char*> order;
-    for (const char* name : {"pipewire", "pulseaudio", "alsa"}) {
-        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
-            if (SDL_strcmp(SDL_GetAudioDriver(i), name) == 0) order.push_back(name);
-        }
-    }
-    order.push_back(nullptr);
-    return order;
-}
-
 void startOutput(PeriodStart start, int previousFrames) {
     underrunWatch = UnderrunWatch{};
     underrunsRepeated = false;
@@ -98,11 +81,13 @@ void openAudioOutput() {
     const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
     if (!plan.complaint.empty()) std::fprintf(stderr, "%s\n", plan.complaint.c_str());
     firstStart = plan.start;
-    for (const char* backend : backendsToTry()) {
+    std::vector<std::string> known;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) known.emplace_back(SDL_GetAudioDriver(i));
+    for (const std::string& backend : backendOrder(known, SDL_getenv("SDL_AUDIODRIVER"))) {
         // Overriding, or an empty SDL_AUDIODRIVER in the environment would
         // win; without a name, the environment's choice or SDL's own order.
-        if (backend != nullptr) {
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend, SDL_HINT_OVERRIDE);
+        if (!backend.empty()) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend.c_str(), SDL_HINT_OVERRIDE);
         } else {
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         }
