@@ -16,7 +16,7 @@ namespace tarvex::platform {
 
 // The sizes tried, smallest first, in frames at the mixer's rate.
 constexpr int outputPeriods[] = {256, 512, 1024};
-// The environment variable a player sets to start from a larger size.
+// The environment variable a player sets to choose the size.
 constexpr const char* periodVariable = "TARVEX_AUDIO_FRAMES";
 
 // Why the output opens at the size it starts from: the smallest, the one the
@@ -69,7 +69,6 @@ bool noteCallback(UnderrunWatch& watch, int64_t nowUs, int frames);
 // use: when it is the largest, or when the player asked for a size (the
 // benchmark and a player who chose a size both want to keep it).
 int periodAfterUnderruns(const PeriodOpening& inUse, PeriodStart firstStart);
-
 
 // The backends to try in turn, from those the sound library knows: the
 // desktop sound servers first, PipeWire's own protocol before PulseAudio's

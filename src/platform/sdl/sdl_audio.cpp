@@ -118,7 +118,9 @@ void keepSoundFlowing() {
     const int previous = std::max(periodInUse.asked, periodInUse.granted);
     const int larger = periodAfterUnderruns(periodInUse, firstStart);
     if (larger == 0) {
-        if (firstStart == PeriodStart::Requested && !keptPeriodSaid) std::fprintf(stderr, "%s\n", keptPeriodLine(previous).c_str());
+        if (firstStart == PeriodStart::Requested && !keptPeriodSaid) {
+            std::fprintf(stderr, "%s\n", keptPeriodLine(previous).c_str());
+        }
         keptPeriodSaid = true;
         return;  // the game plays on as it can
     }
