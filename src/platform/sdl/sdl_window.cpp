@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/sdl/sdl_internal.h"
@@ -28,6 +30,17 @@ void paintWindow() {
     if (surface == nullptr) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
+}
+
+// The latency benchmark sets TARVEX_KEY_TRACE to learn when each key press
+// reaches the game, on the clock it stamps the sound output with.
+void traceKeyPress(int code) {
+    static const bool tracing = std::getenv("TARVEX_KEY_TRACE") != nullptr;
+    if (!tracing) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "tarvex: key %d pressed at %lld.%06ld\n", code, static_cast<long long>(now.tv_sec),
+                 now.tv_nsec / 1000);
 }
 
 void forgetKeys() {
@@ -64,6 +77,7 @@ WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
             if (!down) {
                 keysHeldByDialog[code] = 0;
             } else if (event.key.repeat == 0) {
+                traceKeyPress(code);
                 (countPress ? keysPressed : keysHeldByDialog)[code] = 1;
             }
             return WindowEvent::Other;
@@ -114,6 +128,7 @@ bool windowInForeground() {
 
 WindowEvent waitEvent(int timeoutMs) {
     sdl::deliverSynthesizedSpeech();
+    sdl::keepSoundFlowing();
     if (closePending) {
         closePending = false;
         return WindowEvent::CloseRequest;
