@@ -89,11 +89,7 @@ bool initialiseGame() {
     createStartupPool(interfacePool);
 
     // Step 8: menu defaults.
-    menuState = MenuState{};
-    menuState.holdDelay = 350;
-    menuState.repeatInterval = 50;
-    menuState.musicVolume = -6;
-    menuState.fadeStep = 45;
+    menuState = MenuState{};  // hold delay, repeat interval, music volume, fade step: the record's defaults
 
     // Steps 9 and 10.
     registerUpgrades();

@@ -142,9 +142,7 @@ void resetMenu() {
         fresh.musicName = menuState.musicName;
         fresh.musicSound = menuState.musicSound;
     }
-    fresh.repeatInterval = 50;
-    fresh.holdDelay = 350;
-    fresh.fadeStep = 45;
+    // Timing comes back to the record's defaults; the music volume stays.
     menuState = std::move(fresh);
 }
 
