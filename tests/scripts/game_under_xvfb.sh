@@ -43,17 +43,19 @@ spoken_texts() {
         "$work/spoken"
 }
 
-# hear TEXT [SECONDS]: waits until a text spoken after the last one heard
-# contains TEXT, so a run of hear calls checks the order of the texts.
+# heard_since TEXT: a text spoken after the last one heard contains TEXT; it
+# becomes the last one heard. Run after run, this checks the order of texts.
 heard_at=0
+heard_since() {
+    local at
+    at=$(spoken_texts | awk -v from="$heard_at" -v want="$1" 'NR > from && index($0, want) { print NR; exit }')
+    [[ -n "$at" ]] && heard_at=$at
+}
+
+# hear TEXT [SECONDS]: waits until the game says TEXT (see heard_since).
 hear() {
-    local want=$1 limit=${2:-20}
-    found() {
-        local at
-        at=$(spoken_texts | awk -v from="$heard_at" -v want="$want" 'NR > from && index($0, want) { print NR; exit }')
-        [[ -n "$at" ]] && heard_at=$at
-    }
-    within "$limit" found || fail "the game did not say \"$want\" within $limit s (after text $heard_at)"
+    local limit=${2:-20}
+    within "$limit" heard_since "$1" || fail "the game did not say \"$1\" within $limit s (after text $heard_at)"
 }
 
 # hear_first TEXT: the very first text of this start begins with TEXT.
@@ -64,11 +66,24 @@ hear_first() {
 }
 
 # Keys go to the window that has the focus, as a player's do, a moment after
-# the words they answer: a key pressed within the very first pass of a screen
-# still counts as the one that opened it.
+# the words they answer.
 press() {
     sleep 0.2
     xdotool key --delay 30 "$@" || fail "xdotool could not press $*"
+}
+
+# answer KEYS TEXT: presses KEYS until the game says TEXT. A key pressed
+# before a new screen's first pass (the screen may still be loading its music
+# after its first words) counts as the key that opened the screen, held down,
+# and does nothing; a player presses again, and so does this, when nothing
+# was said within 10 s (the shop takes 5 s to open), three times at most.
+answer() {
+    local attempt
+    for attempt in 1 2 3; do
+        press $1
+        within 10 heard_since "$2" && return 0
+    done
+    fail "the game did not answer $1 with \"$2\" (after text $heard_at)"
 }
 
 # expect_quit WHAT: the game ends by itself with code 0 after WHAT, having
@@ -103,18 +118,27 @@ audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 # A new player buys the first bike in the shop and comes back to the main
 # menu, which now offers a race.
 buy_first_bike() {
-    press Return
-    hear "Purchase a new bike"
-    press Return
-    hear "the testerface 123 for 1500 tarvs"
-    press Return
-    hear "That's a new bike!"
-    press Return
-    hear "the testerface 123"
-    press Escape
-    hear "Shop: You have"
-    press Escape
-    hear "$greeting Single race"
+    answer Return "Purchase a new bike"
+    answer Return "the testerface 123 for 1500 tarvs"
+    answer Return "That's a new bike!"
+    answer Return "the testerface 123"
+    answer Escape "Shop: You have"
+    answer Escape "$greeting Single race"
+}
+
+# Closes the track's story with Shift+Return and asks for the position (C)
+# until the race answers it.
+start_race() {
+    local attempt
+    ask_position() {
+        press c
+        heard_since "driving on 0"
+    }
+    for attempt in 1 2 3; do
+        press shift+Return
+        within 10 ask_position && return 0
+    done
+    fail "the race did not start after Shift+Return (after text $heard_at)"
 }
 
 case "$case_name" in
@@ -123,16 +147,12 @@ story)
     start_speech_server
     start_game
     hear_first "$greeting Enter the shop"
-    press Down
-    hear "Learn game sounds"
-    press Up
-    hear "Enter the shop"
+    answer Down "Learn game sounds"
+    answer Up "Enter the shop"
     buy_first_bike
-    press Return
-    hear "Select a track.  Copperhead Training Fields"
-    press Return
-    hear "Welcome to Copperhead Training Fields"
-    press shift+Return
+    answer Return "Select a track.  Copperhead Training Fields"
+    answer Return "Welcome to Copperhead Training Fields"
+    start_race
     race_start=$(audio_size)
     xdotool keydown x
     hear "What a ride! You completed the track in" 120
@@ -141,10 +161,9 @@ story)
     rms=$(loudness "$race_start" "$race_end")
     awk -v rms="$rms" 'BEGIN { exit !(rms > 0.001) }' ||
         fail "the race was silent in the recorded audio (RMS $rms over $((race_end - race_start)) bytes)"
-    press Return
-    hear "that is a new record"
-    press Return
-    hear "$greeting Single race"
+    echo "the race's recorded audio: RMS $rms"
+    answer Return "that is a new record"
+    answer Return "$greeting Single race"
     mark
     "$here/close_window.py" "$(game_window)" || fail "the close request could not be sent"
     expect_quit "the close request"
