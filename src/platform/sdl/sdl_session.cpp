@@ -52,7 +52,8 @@ using IOErrorHandler = int (*)(void*);
 using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
 
 // SDL loads libX11 itself; the game only reaches for the one function it
-// needs, so it builds without the X11 development files.
+// needs, so it builds without the X11 development files. (On Wayland, SDL
+// reports a broken connection as its quit event, already a close request.)
 void watchDisplayConnection() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
