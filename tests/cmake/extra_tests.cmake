@@ -34,3 +34,8 @@ add_test(NAME shipped_packs_start_the_game
          COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvex-sim> -DPACKS=${CMAKE_BINARY_DIR}/test-packs
                  -DDIR=${CMAKE_BINARY_DIR}/test-packs-game -P ${CMAKE_SOURCE_DIR}/tests/cmake/starts_with_packs.cmake)
 set_tests_properties(shipped_packs_start_the_game PROPERTIES FIXTURES_REQUIRED shipped_packs TIMEOUT 120)
+
+# The real game opens its sound output through ALSA where no sound server runs.
+add_test(NAME sound_without_pipewire
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/sound_without_pipewire.sh $<TARGET_FILE:tarvex>)
+set_tests_properties(sound_without_pipewire PROPERTIES TIMEOUT 120)

@@ -29,6 +29,11 @@ int directInputCode(SDL_Scancode scancode);
 // the main thread at every event wait.
 void deliverSynthesizedSpeech();
 
+// Moves the sound output to a larger period after repeated underruns; the
+// audio thread only flags them, as a device cannot be reopened from its own
+// callback. Called on the main thread at every event wait.
+void keepSoundFlowing();
+
 // Speaks text at once, interrupting speech; dialogs use it for their own words.
 void sayNow(const std::string& text);
 

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/sdl/sdl_internal.h"
@@ -66,6 +68,17 @@ void waitForFocus() {
     }
 }
 
+// The latency benchmark sets TARVEX_KEY_TRACE to learn when each key press
+// reaches the game, on the clock it stamps the sound output with.
+void traceKeyPress(int code) {
+    static const bool tracing = std::getenv("TARVEX_KEY_TRACE") != nullptr;
+    if (!tracing) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "tarvex: key %d pressed at %lld.%06ld\n", code, static_cast<long long>(now.tv_sec),
+                 now.tv_nsec / 1000);
+}
+
 void forgetKeys() {
     keysDown.fill(0);
     keysPressed.fill(0);
@@ -100,6 +113,7 @@ WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
             if (!down) {
                 keysHeldByDialog[code] = 0;
             } else if (event.key.repeat == 0) {
+                traceKeyPress(code);
                 (countPress ? keysPressed : keysHeldByDialog)[code] = 1;
             }
             return WindowEvent::Other;
@@ -146,6 +160,7 @@ bool windowInForeground() {
 
 WindowEvent waitEvent(int timeoutMs) {
     sdl::deliverSynthesizedSpeech();
+    sdl::keepSoundFlowing();
     if (closePending || sdl::takeEndSignal()) {
         closePending = false;
         return WindowEvent::CloseRequest;
