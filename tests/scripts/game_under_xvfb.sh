@@ -58,9 +58,11 @@ hear() {
     within "$limit" heard_since "$1" || fail "the game did not say \"$1\" within $limit s (after text $heard_at)"
 }
 
-# hear_first TEXT: the very first text of this start begins with TEXT.
+# hear_first TEXT: the very first text of this start begins with TEXT. A busy
+# machine may take seconds to start the game; how soon the first word comes
+# is measured by bench/first_word.sh, not here.
 hear_first() {
-    hear "$1" 10
+    hear "$1" 30
     [[ $heard_at -eq 1 && "$(spoken_texts | head -n1)" == "$1"* ]] ||
         fail "the first text was \"$(spoken_texts | head -n1)\", not \"$1...\""
 }
