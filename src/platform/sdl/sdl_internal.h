@@ -40,4 +40,30 @@ void sayNow(const std::string& text);
 // Stops speech before the process ends.
 void shutDownSpeech();
 
+// False, after a line on standard error naming the variables looked for, when
+// there is no desktop session to open the window on.
+bool desktopSessionPresent();
+
+// The video driver SDL opened is a desktop's (X11 or Wayland), or the one the
+// player named in SDL_VIDEODRIVER: not a console or off-screen fallback that
+// would leave the game running unseen and unheard. False after a line on
+// standard error.
+bool onDesktopDriver();
+
+// Says on standard error that the display named by DISPLAY or WAYLAND_DISPLAY
+// could not be opened, and why.
+void reportDisplayUnusable(const char* why);
+
+// Catches SIGTERM, SIGINT and SIGHUP, and a lost X11 display connection.
+// Called once the window exists.
+void watchSessionEnd();
+
+// A SIGTERM, SIGINT or SIGHUP arrived since the last call; the game is to end
+// as on the window's close request.
+bool takeEndSignal();
+
+// The connection to the display is gone: nothing may call into the video
+// layer any more.
+bool displayLost();
+
 }  // namespace tarvex::platform::sdl
