@@ -307,15 +307,6 @@ int32_t playPositioned(int32_t poolNumber, const std::string& name, const Positi
     return played(poolNumber, *pool, slot);
 }
 
-int32_t playPositionedFlat(int32_t pool, const std::string& name, const PositionedPlay& play) {
-    PositionedPlay flat = play;
-    flat.listener.z = 0;
-    flat.source.z = 0;
-    flat.box.up = 0;
-    flat.box.down = 0;
-    return playPositioned(pool, name, flat);
-}
-
 void updateListener(int32_t poolNumber, int32_t x, int32_t y, int32_t z, double angle) {
     SoundPool* pool = poolOf(poolNumber);
     if (pool == nullptr) return;

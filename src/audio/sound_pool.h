@@ -91,7 +91,10 @@ struct PositionedPlay {
 int32_t playPositioned(int32_t pool, const std::string& name, const PositionedPlay& play);
 
 // The same on the flat grid: z of both squares and the box's up and down are 0.
-int32_t playPositionedFlat(int32_t pool, const std::string& name, const PositionedPlay& play);
+inline int32_t playPositionedFlat(int32_t pool, const std::string& name, PositionedPlay play) {
+    play.listener.z = play.source.z = play.box.up = play.box.down = 0;
+    return playPositioned(pool, name, play);
+}
 
 void updateListener(int32_t pool, int32_t x, int32_t y, int32_t z, double angle);
 int32_t setSoundParams(int32_t pool, int32_t id, float pan, float volume, float pitch);
