@@ -7,8 +7,9 @@ set -euo pipefail
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libflac-dev libvorbis-dev libogg-dev
                libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data espeak-ng)
 # The window test runs the real game on Xvfb, finds its window with xdotool
-# and xwininfo, and closes it with a small Python helper speaking Xlib.
-test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6)
+# and xwininfo, and closes it with a small Python helper speaking Xlib. The
+# fuzz targets are built with clang and its libFuzzer runtime.
+test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6 clang libclang-rt-14-dev)
 
 case "${1:-play}" in
     play) packages=("${play_packages[@]}") ;;
