@@ -33,6 +33,9 @@ if [[ -z ${TMPDIR:-} && -d /dev/shm && -w /dev/shm ]]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The targets' scratch folders go inside it too, whichever way a target ends.
+export TMPDIR=$work/tmp
+mkdir -p "$TMPDIR"
 mkdir -p "$build/findings"
 status=0
 for target in "${targets[@]}"; do
