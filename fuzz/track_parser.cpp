@@ -1,11 +1,15 @@
 // Fuzz target: any bytes as the text of a track file (after its name line),
-// put in a track pack and loaded through the game's loader; then a few
+// put in a track pack and loaded through the game's loader with a sound pack
+// holding every sound the game names; then a few
 // seconds of race with held keys, so the elements, their sounds and the race
 // rules meet whatever values the file gave. The last byte picks the keys.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "audio/pack.h"
@@ -29,11 +33,33 @@ namespace {
 constexpr const char* trackName = "Fuzz.mpp";
 constexpr int32_t raceMs = 4000;
 
-void writePacks(const std::string& text) {
-    fuzzing::emptyScratchFolder();
-    std::FILE* sounds = std::fopen("sounds.dat", "wb");  // a sound pack without entries: every sound is silent
-    std::fputs("2zlp", sounds);
-    std::fclose(sounds);
+// Every sound the game names in its sound catalogue, and the track music,
+// as one short WAV: the race's sources then really play, so their boxes and
+// levels are worked out from the track file's values.
+void writeSoundPack() {
+    std::ifstream catalogue(TARVEX_SOURCE_DIR "/tools/assets/sounds.md");
+    const std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    const std::regex soundName("[A-Za-z0-9_-]+\\.flac");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), soundName); match != std::sregex_iterator(); ++match) {
+        names.insert(match->str());
+    }
+    for (int music = 1; music <= 9; ++music) {
+        names.insert("music" + std::to_string(music) + ".flac");
+        names.insert("music" + std::to_string(music) + "-b.flac");
+    }
+    const std::string wav = test::wavBytes();
+    PackWriter pack;
+    if (!createPack("sounds.dat", pack)) std::abort();
+    for (const std::string& name : names) {
+        Blob blob(wav.begin(), wav.end());
+        if (!encryptBlob(blob, soundPackKey())) std::abort();
+        appendEntry(pack, name, blob.data(), blob.size(), 0);
+    }
+    if (!closePackWriter(pack)) std::abort();
+}
+
+void writeTrackPack(const std::string& text) {
     PackWriter pack;
     if (!createPack("map.dat", pack)) std::abort();
     Blob blob(text.begin(), text.end());
@@ -69,10 +95,12 @@ void holdKeys(uint8_t plan, int32_t elapsed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::enterScratchFolder();
+    static const bool soundsReady = (writeSoundPack(), true);
+    (void)soundsReady;
     test::resetPlatform(1);
     if (weaponCatalogue.empty()) initWeapons();
     const uint8_t plan = size > 0 ? data[size - 1] : 0;
-    writePacks("Fuzz\r\n" + std::string(reinterpret_cast<const char*>(data), size));
+    writeTrackPack("Fuzz\r\n" + std::string(reinterpret_cast<const char*>(data), size));
     for (int32_t pool : {0, 1}) {
         createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
         setPoolPack(pool, "sounds.dat");

@@ -37,6 +37,9 @@ trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR"
 mkdir -p "$build/findings"
+# Undefined behaviour is a finding too: the first report stops the target and
+# keeps its input.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
 for target in "${targets[@]}"; do
     corpus="$work/$target"
