@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -110,7 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chooseBike(plan);
     fuzzing::answerEveryBox(100, 100);  // ten seconds: stories, then the race
     try {
-        if (setUpRace(trackName).kind == ScreenKind::RaceLoop) {
+        // Whatever its numbers, a track loads in well under a second of CPU
+        // time (the sanitizers included).
+        const std::clock_t loadStart = std::clock();
+        const bool racing = setUpRace(trackName).kind == ScreenKind::RaceLoop;
+        if (std::clock() - loadStart > CLOCKS_PER_SEC) std::abort();
+        if (racing) {
             const int32_t start = headless::clock();
             while (headless::clock() - start < raceMs) {
                 holdKeys(plan, headless::clock() - start);
