@@ -1,7 +1,8 @@
 // Soak figures: a long career on the headless platform (every track of the
 // track pack raced again and again with varied key plans) and the peak
-// memory of the process after 10 minutes and at the end of the virtual time.
+// memory of the process (and the heap in use) every 10 minutes of virtual time.
 // Usage: bench_soak <folder with sounds.dat and map.dat> [minutes, default 120]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ long peakKiB() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// What the heap holds right now: a leak shows here even while the peak stands.
+long heapInUseKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 }  // namespace
 
@@ -57,7 +61,10 @@ int main(int argc, char** argv) {
     long peakAtTen = 0;
     const soak::Totals totals = soak::run(tracks, minutes * 60 * 1000, [&](int64_t minute) {
         if (minute == 10) peakAtTen = peakKiB();
-        if (minute % 10 == 0) std::printf("peak memory after %3lld min: %ld KiB\n", static_cast<long long>(minute), peakKiB());
+        if (minute % 10 == 0) {
+            std::printf("after %3lld min: peak memory %ld KiB, heap in use %ld KiB\n", static_cast<long long>(minute),
+                        peakKiB(), heapInUseKiB());
+        }
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peakAtEnd = peakKiB();
