@@ -84,6 +84,41 @@ void mixVoiceOf(Voice& voice, float* out, int frames) {
     }
 }
 
+// The output limiter: the gain drops at once to whatever keeps the louder
+// channel of a frame at the ceiling, and comes back up with a 60 ms time
+// constant once the peak has passed. Touched only under the table's lock.
+struct OutputLimiter {
+    float gain = 1.0f;
+};
+OutputLimiter& outputLimiter() {
+    static OutputLimiter limiter;
+    return limiter;
+}
+
+void limitOutput(OutputLimiter& limiter, float* out, int frames) {
+    static const float recovery = 1.0f - std::exp(-1.0f / (0.06f * platform::mixRate));
+    float gain = limiter.gain;
+    for (int i = 0; i < frames; ++i) {
+        float* frame = out + 2 * i;
+        const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+        gain += (1.0f - gain) * recovery;
+        if (peak * gain > outputCeiling) gain = outputCeiling / peak;
+        // A broken sample (not a number) must not poison the gain or the speakers.
+        frame[0] = std::isfinite(frame[0]) ? frame[0] * gain : 0.0f;
+        frame[1] = std::isfinite(frame[1]) ? frame[1] * gain : 0.0f;
+        if (!std::isfinite(gain)) gain = 1.0f;
+    }
+    limiter.gain = gain;
+}
+
+// The plain sum of every playing voice; the caller holds the table's lock.
+void sumVoices(VoiceTable& table, float* out, int frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    for (Voice& voice : table.voices) {
+        if (voice.audio && voice.state == platform::SoundState::Playing) mixVoice(voice, out, frames);
+    }
+}
+
 }  // namespace
 
 VoiceTable& voiceTable() {
@@ -125,15 +160,16 @@ void advanceVoice(Voice& voice, int64_t frames) {
 }
 
 void mixOutput(float* out, int frames) {
-    std::fill(out, out + 2 * frames, 0.0f);
-    {
-        VoiceTable& table = voiceTable();
-        std::lock_guard guard(table.lock);
-        for (Voice& voice : table.voices) {
-            if (voice.audio && voice.state == platform::SoundState::Playing) mixVoice(voice, out, frames);
-        }
-    }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    VoiceTable& table = voiceTable();
+    std::lock_guard guard(table.lock);
+    sumVoices(table, out, frames);
+    limitOutput(outputLimiter(), out, frames);
+}
+
+void mixVoicesUnlimited(float* out, int frames) {
+    VoiceTable& table = voiceTable();
+    std::lock_guard guard(table.lock);
+    sumVoices(table, out, frames);
 }
 
 void advanceVoices(int64_t frames) {
@@ -148,6 +184,7 @@ void releaseAllSounds() {
     std::vector<platform::SharedAudio> released;  // freed once the lock is let go
     VoiceTable& table = voiceTable();
     std::lock_guard guard(table.lock);
+    outputLimiter() = OutputLimiter{};
     for (size_t i = 0; i < table.voices.size(); ++i) {
         Voice& voice = table.voices[i];
         if (!voice.audio) continue;

@@ -45,12 +45,20 @@ void mixVoice(Voice& voice, float* out, int frames);
 void advanceVoice(Voice& voice, int64_t frames);
 
 // Renders frames of every playing voice into out (interleaved stereo,
-// overwritten), clipped to -1 … 1. Takes the table's lock.
+// overwritten), through the output stage: a peak limiter that keeps every
+// sample at or below outputCeiling (-1 dBFS), so a loud moment is turned down
+// for a while instead of clipping. Takes the table's lock.
 void mixOutput(float* out, int frames);
+constexpr float outputCeiling = 0.8912509f;
+// The same mix without the output stage (unbounded), for measurements of what
+// the limiter has to catch.
+void mixVoicesUnlimited(float* out, int frames);
+
 // Runs every playing voice on by a number of output frames without rendering.
 void advanceVoices(int64_t frames);
 
-// Releases every sound object (tests start from a silent device).
+// Releases every sound object and resets the output stage (tests start from a
+// silent device).
 void releaseAllSounds();
 int playingVoiceCount();
 

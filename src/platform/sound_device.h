@@ -78,8 +78,9 @@ int32_t soundAttenuation(SoundHandle sound);
 constexpr int mixRate = 48000;
 constexpr int mixChannels = 2;
 
-// Opens the platform's audio output (start-up). Without an audio device the
-// game runs silently and says so once on standard error.
+// Opens the platform's audio output (start-up) and says on standard error
+// through what and at what period size (platform/output_period.h). Without
+// an audio device the game runs silently and says so once there.
 void openAudioOutput();
 void closeAudioOutput();
 

@@ -36,8 +36,8 @@ constexpr LearnedSound learnedSounds[] = {
      "You will hear this sound, when you hit a ramp. You will then ascend for a short while, then begin descending "
      "back to the ground. Use left/right arrows to lean your bike forward or backward when in the air."},
     {"Tilt indicator", "tiltalarm.flac", "", 0, 1,
-     "This sound indicates how far your bike is tilted. When it is centred, your bike is level. As you lean, it "
-     "pans and changes pitch with the direction and the degree of your lean."},
+     "This quick beeping indicates how far your bike is tilted. When it is centred, your bike is level. As you lean, "
+     "it pans and changes pitch with the direction and the degree of your lean."},
     {"you are flying through the air", "wind.flac", "", -4, 1,
      "You will hear this sound together with the tilt indicator while you are in the air. It tells you how fast "
      "your bike is moving through the air: the louder and more intense it is, the faster you are going."},
@@ -55,21 +55,22 @@ constexpr LearnedSound learnedSounds[] = {
      "This is the sound of a sky destroyer itself. Colliding with it ends your race. Sky destroyers are usually "
      "found near or above ramps."},
     {"temperature warning.", "oindicate.flac", "", 0, 1,
-     "You will hear this sound when your engine temperature is near critical. If it goes past the maximum, your "
+     "You will hear this high pulsing alarm when your engine temperature is near critical. If it goes past the maximum, your "
      "engine will stop working for a short while."},
     {"cooling strip", "vent.flac", "", -12, 1,
      "This is the sound of a cooling strip. You will hear this sound as you're driving to indicate it's position on "
      "the track. Drive over it to cool your engine, do note you must be traveling at least 15 or higher for this to "
      "be effective."},
     {"Green stop light", "stoplt1.flac", "", 0, 0,
-     "A green stop light. It is safe to go on, but it may turn orange at a moment's notice."},
+     "A green stop light. It ticks singly, soft and low. It is safe to go on, but it may turn orange at a moment's "
+     "notice."},
     {"Orange stop light", "stoplt2.flac", "", 0, 0,
-     "Stop lights must be treated very carefully. An orange stop light can be passed at a maximum speed of 55, any "
-     "faster and you will lose points very quickly."},
+     "Stop lights must be treated very carefully. An orange stop light ticks in twos, higher than green. It can be "
+     "passed at a maximum speed of 55, any faster and you will lose points very quickly."},
     {"Red stop light", "stoplt3.flac", "", 0, 0,
-     "A red stop light. You can chance it and sneak through just as it turns green again, or get very unlucky and "
-     "lose massive points and 1000 Tarvs instantly! Otherwise, when you see a red light, it's safest to stop only "
-     "for as long as necessary."},
+     "A red stop light. It ticks in threes, high and harsh. You can chance it and sneak through just as it turns "
+     "green again, or get very unlucky and lose massive points and 1000 Tarvs instantly! Otherwise, when you see a "
+     "red light, it's safest to stop only for as long as necessary."},
 };
 
 }  // namespace

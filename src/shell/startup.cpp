@@ -148,6 +148,10 @@ void startGame() {
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();
 
+    // The career and the settings are in memory now, so a display lost from
+    // here on ends the game as its close request does, writing both.
+    platform::onDisplayLost(quitGame);
+
     // Step 18: the main menu, and every screen after it.
     runScreens(Screen{ScreenKind::MainMenu});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/audio_fixtures.h"
+#include "audio/mixer.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sound_device.h"
@@ -193,6 +194,37 @@ TEST_F(SoundDevice, LoopsWrapWithoutAGap) {
         EXPECT_LE(largest, slope * 1.01);
         EXPECT_GE(largest, slope * 0.9);  // and there is a tone at all
     }
+}
+
+// The output stage: a quiet mix passes untouched; four full-scale tones at
+// once come out at or below -1 dBFS, without a sample at full scale, and the
+// gain comes back once they stop.
+TEST_F(SoundDevice, OutputLimiterCatchesLoudMixesAndLeavesQuietOnesAlone) {
+    std::vector<int16_t> samples(4800);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(32767 * std::sin(2 * M_PI * i / 48));
+    const SharedAudio tone = audioFromSamples(samples, 1, 48000);
+    auto peakOf = [](const std::vector<float>& out) {
+        float peak = 0;
+        for (float s : out) peak = std::max(peak, std::fabs(s));
+        return peak;
+    };
+    const SoundHandle quiet = createSound(tone);
+    setSoundAttenuation(quiet, -1200);
+    playSoundObject(quiet, true);
+    EXPECT_NEAR(peakOf(headless::renderAudio(4800)), std::pow(10.0, -12.0 / 20.0), 0.002);
+
+    std::vector<SoundHandle> loud;
+    for (int i = 0; i < 4; ++i) {
+        loud.push_back(createSound(tone));
+        playSoundObject(loud.back(), true);
+    }
+    const std::vector<float> limited = headless::renderAudio(48000);
+    EXPECT_LE(peakOf(limited), audio::outputCeiling + 1e-6f);
+    EXPECT_GT(peakOf(limited), audio::outputCeiling * 0.95f);
+
+    for (SoundHandle sound : loud) stopSoundObject(sound);
+    headless::renderAudio(48000);  // the gain recovers within a second
+    EXPECT_NEAR(peakOf(headless::renderAudio(4800)), std::pow(10.0, -12.0 / 20.0), 0.002);
 }
 
 }  // namespace

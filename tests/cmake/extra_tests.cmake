@@ -3,6 +3,15 @@
 add_test(NAME window_under_xvfb
          COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/window_under_xvfb.sh $<TARGET_FILE:tarvex>)
 set_tests_properties(window_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The real game with the shipped packs on a private desktop: a new player's
+# story, the signals and the lost display that end it, and no display at all.
+foreach(case story signals display-loss no-display)
+  add_test(NAME game_under_xvfb_${case}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/game_under_xvfb.sh ${case} $<TARGET_FILE:tarvex>
+                   ${CMAKE_BINARY_DIR}/test-packs)
+  set_tests_properties(game_under_xvfb_${case} PROPERTIES FIXTURES_REQUIRED shipped_packs SKIP_RETURN_CODE 77
+                       TIMEOUT 300)
+endforeach()
 
 # The shell tests run the simulator program.
 add_dependencies(test_shell tarvex-sim)
@@ -25,3 +34,8 @@ add_test(NAME shipped_packs_start_the_game
          COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvex-sim> -DPACKS=${CMAKE_BINARY_DIR}/test-packs
                  -DDIR=${CMAKE_BINARY_DIR}/test-packs-game -P ${CMAKE_SOURCE_DIR}/tests/cmake/starts_with_packs.cmake)
 set_tests_properties(shipped_packs_start_the_game PROPERTIES FIXTURES_REQUIRED shipped_packs TIMEOUT 120)
+
+# The real game opens its sound output through ALSA where no sound server runs.
+add_test(NAME sound_without_pipewire
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/sound_without_pipewire.sh $<TARGET_FILE:tarvex>)
+set_tests_properties(sound_without_pipewire PROPERTIES TIMEOUT 120)

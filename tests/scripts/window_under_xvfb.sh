@@ -8,60 +8,23 @@ set -uo pipefail
 
 game=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/desktop.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f "$work/stderr" ]] && { echo "--- the game's standard error:" >&2; cat "$work/stderr" >&2; }
-    exit 1
-}
-
-# Polls a condition for up to $1 seconds.
-within() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS >= deadline)) && return 1
-        sleep 0.1
-    done
-}
-
-command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 77; }
-# Long auto-repeat delays, so a key held by the test never repeats.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 -arinterval 60000 \
-    3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display_known() { [[ -s "$work/display" ]]; }
-if ! within 20 display_known; then
-    echo "Xvfb could not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 77
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb
 
 window=""
 find_window() {
-    window=$(xdotool search --name '^Tarvex, testing build 4$' 2>/dev/null | head -n1)
+    window=$(game_window)
     [[ -n "$window" ]]
 }
-box_shown() { grep -q '^Error: No assets were found' "$work/stderr"; }
-game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+box_shown() { grep -q '^Error: No assets were found' "$work/game.stderr"; }
 
 # Starts the game in a fresh empty folder and waits until the box waits.
 start_game() {
     local audio_driver=$1
-    rm -rf "$work/game" "$work/stderr"
+    rm -rf "$work/game" "$work/game.stderr"
     mkdir "$work/game"
-    (cd "$work/game" && exec env SDL_AUDIODRIVER="$audio_driver" SDL_DISKAUDIOFILE="$work/sdlaudio.raw" "$game" </dev/null >/dev/null 2>"$work/stderr") &
+    (cd "$work/game" && exec env SDL_AUDIODRIVER="$audio_driver" SDL_DISKAUDIOFILE="$work/sdlaudio.raw" "$game" </dev/null >/dev/null 2>"$work/game.stderr") &
     game_pid=$!
     within 30 find_window || fail "the window \"Tarvex, testing build 4\" did not appear"
     # The window may be mapped more than once while it is set up; look it up
@@ -80,11 +43,7 @@ start_game() {
 
 # Waits for the game to end and checks it ended well and wrote nothing.
 expect_clean_end() {
-    within 30 game_ended || fail "the game did not end after $1"
-    wait "$game_pid"
-    local code=$?
-    game_pid=""
-    [[ $code -eq 0 ]] || fail "the game ended with code $code after $1"
+    expect_exit_0 "$1"
     local written
     written=$(find "$work/game" -mindepth 1)
     [[ -z "$written" ]] || fail "the game wrote files after $1: $written"

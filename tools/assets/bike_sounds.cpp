@@ -121,10 +121,10 @@ void addBikeSounds(Catalogue& out) {
     for (int e = 1; e <= 3; ++e) {
         // A steady engine note with a strong fundamental; each engine its own shape.
         out.push_back({"engine" + std::to_string(e) + ".flac",
-                       [e](Rng& r) { return loopOf(engineLoop(1.0, kEngineHz[e], singleEngine(e), r), -2); }});
+                       [e](Rng& r) { return loudLoop(engineLoop(1.0, kEngineHz[e], singleEngine(e), r), kEngineLufs); }});
         // The same engine under load: buzzier and strained.
         out.push_back({"engine" + std::to_string(e) + "st.flac",
-                       [e](Rng& r) { return loopOf(engineLoop(1.0, kEngineHz[e], strained(singleEngine(e)), r), -2); }});
+                       [e](Rng& r) { return loudLoop(engineLoop(1.0, kEngineHz[e], strained(singleEngine(e)), r), kEngineLoadLufs); }});
     }
     for (int band = 0; band <= 8; ++band) {
         // One engine in nine revolution bands, low to high: the note climbs and brightens.
@@ -133,7 +133,7 @@ void addBikeSounds(Catalogue& out) {
                            s.pulseDecay = 6.0 + band * 0.4;
                            s.resonance = 7.0 - band * 0.3;
                            s.cutoff = 3500 + band * 500;
-                           return loopOf(engineLoop(1.0, 40 + band * 14, s, r), -2);
+                           return loudLoop(engineLoop(1.0, 40 + band * 14, s, r), kEngineLufs);
                        }});
         // The intake roar for each band: breathy noise pulsing at the engine's rate.
         out.push_back({"mc1rpm" + std::to_string(band) + ".flac", [band](Rng& r) {
@@ -142,7 +142,7 @@ void addBikeSounds(Catalogue& out) {
                            double hz = loopHz(40 + band * 14, w.size());
                            for (size_t i = 0; i < w.size(); ++i)
                                w[i] *= float(0.6 + 0.4 * std::sin(kTwoPi * hz * double(i) / kRate));
-                           return loopOf(w, -4);
+                           return loudLoop(w, kEngineLoadLufs);
                        }});
     }
     // Wheels on the road and on every shipped terrain; rear and front slightly different.
@@ -150,8 +150,8 @@ void addBikeSounds(Catalogue& out) {
     surfaces.insert(surfaces.end(), kTerrains.begin(), kTerrains.end());
     for (const std::string& t : surfaces) {
         std::string suffix = t.empty() ? "" : "-" + t;
-        out.push_back({"mc1lt" + suffix + ".flac", [t](Rng& r) { return loopOf(wheelLoop(r, t, false), -4); }});
-        out.push_back({"mc1rt" + suffix + ".flac", [t](Rng& r) { return loopOf(wheelLoop(r, t, true), -4); }});
+        out.push_back({"mc1lt" + suffix + ".flac", [t](Rng& r) { return loudLoop(wheelLoop(r, t, false), kWheelLufs); }});
+        out.push_back({"mc1rt" + suffix + ".flac", [t](Rng& r) { return loudLoop(wheelLoop(r, t, true), kWheelLufs); }});
         // Braking: six skids per surface (tyre squeals on the road).
         for (int v = 1; v <= 6; ++v)
             out.push_back({"brk" + suffix + std::to_string(v) + ".flac", [t, v](Rng& r) { return oneShot(brake(r, t, v), -3); }});
@@ -163,31 +163,37 @@ void addBikeSounds(Catalogue& out) {
                            w[i] *= float(0.7 + 0.3 * std::sin(kTwoPi * 2.0 * double(i) / double(w.size())));
                        return loopOf(w, -4);
                    }});
-    // The lean indicator: a steady beep, twice a second.
+    // The lean indicator: a steady quick beeping, seven times a second, so a
+    // short flight still gives many readings of the lean.
     out.push_back({"tiltalarm.flac", [](Rng&) {
                        Wave w(samplesFor(1.0), 0.0f);
                        double hz = loopHz(1200, w.size());
-                       for (int b = 0; b < 2; ++b)
-                           for (size_t i = 0; i < samplesFor(0.12); ++i) {
-                               size_t at = i + samplesFor(0.5 * b);
+                       const int beeps = 7;
+                       const double beep = 0.07;
+                       for (int b = 0; b < beeps; ++b)
+                           for (size_t i = 0; i < samplesFor(beep); ++i) {
+                               size_t at = i + samplesFor(double(b) / beeps);
                                double t = double(i) / kRate;
                                w[at] = float(std::sin(kTwoPi * hz * double(at) / kRate)) *
-                                       float(std::min({1.0, t / 0.005, (0.12 - t) / 0.005}));
+                                       float(std::min({1.0, t / 0.004, (beep - t) / 0.004}));
                            }
-                       return loopOf(w, -3);
+                       return loudLoop(w, kLeanAlarmLufs);
                    }});
-    // Engine temperature: an urgent two-tone alarm.
+    // Engine temperature: an urgent high two-tone pulse (2.4 and 2.9 kHz), well
+    // above the lean indicator's range so the two never blur.
     out.push_back({"oindicate.flac", [](Rng&) {
-                       Wave w(samplesFor(0.5));
-                       double hi = loopHz(1320, w.size()), lo = loopHz(990, w.size());
-                       for (size_t i = 0; i < w.size(); ++i) {
-                           bool first = i < w.size() / 2;
-                           double hz = first ? hi : lo;
-                           float sq = std::sin(kTwoPi * hz * double(i) / kRate) > 0 ? 1.0f : -1.0f;
-                           w[i] = sq * 0.5f;
-                       }
-                       filterLoop(w, lowpass(3500));
-                       return loopOf(w, -3);
+                       Wave w(samplesFor(0.5), 0.0f);
+                       const double tones[] = {loopHz(2400, w.size()), loopHz(2900, w.size())};
+                       const double pulse = 0.06;
+                       for (int p = 0; p < 4; ++p)
+                           for (size_t i = 0; i < samplesFor(pulse); ++i) {
+                               size_t at = i + samplesFor(0.125 * p);
+                               double t = double(i) / kRate;
+                               w[at] = float(std::sin(kTwoPi * tones[p % 2] * double(at) / kRate) +
+                                             0.25 * std::sin(3 * kTwoPi * tones[p % 2] * double(at) / kRate)) *
+                                       float(std::min({1.0, t / 0.003, (pulse - t) / 0.003}));
+                           }
+                       return loudLoop(w, kHeatAlarmLufs);
                    }});
     // Take-off: a spring's boing rising over a whoosh.
     for (int v = 1; v <= 2; ++v)

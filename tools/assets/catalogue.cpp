@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/loudness.h"
+
 namespace tarvex::assets {
 
 const std::vector<std::string> kBoxKinds = {"tinyblock",   "tinybox", "smallblock", "squarebox",
@@ -18,16 +20,38 @@ Catalogue fullCatalogue() {
     return all;
 }
 
-Sound oneShot(Wave w, double peakDb) {
-    edgeFade(w);
-    normalize(w, peakDb);
-    return Sound{"", std::move(w), {}, false};
+namespace {
+
+// Scales to an integrated loudness, then down again if that would put the
+// peak above -1.5 dBFS.
+void toLoudness(Wave& w, double lufs) {
+    const double now = audio::integratedLoudness({w}, kRate);
+    if (now <= -100) return;
+    const float gain = float(std::pow(10.0, (lufs - now) / 20.0));
+    for (float& s : w) s *= gain;
+    float peak = 0;
+    for (float s : w) peak = std::max(peak, std::fabs(s));
+    if (peak > std::pow(10.0f, -1.5f / 20.0f)) normalize(w, -1.5);
 }
 
-Sound loopOf(Wave w, double peakDb) {
-    normalize(w, peakDb);
-    return Sound{"", std::move(w), {}, true};
+// A mono sound made to a peak (dBFS) or to a loudness (LUFS); one-shots start
+// and end at rest.
+Sound finished(Wave w, bool loop, double level, bool byLoudness) {
+    if (!loop) edgeFade(w);
+    if (byLoudness) {
+        toLoudness(w, level);
+    } else {
+        normalize(w, level);
+    }
+    return Sound{"", std::move(w), {}, loop};
 }
+
+}  // namespace
+
+Sound oneShot(Wave w, double peakDb) { return finished(std::move(w), false, peakDb, false); }
+Sound loopOf(Wave w, double peakDb) { return finished(std::move(w), true, peakDb, false); }
+Sound loudShot(Wave w, double lufs) { return finished(std::move(w), false, lufs, true); }
+Sound loudLoop(Wave w, double lufs) { return finished(std::move(w), true, lufs, true); }
 
 Sound stereoLoop(Wave l, Wave r, double peakDb) {
     normalize(l, r, peakDb);

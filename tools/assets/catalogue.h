@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "loudness_targets.h"
 #include "synth.h"
 
 namespace tarvex::assets {
@@ -25,6 +26,10 @@ void addMusic(Catalogue& out);
 // Finishing touches shared by the recipes.
 Sound oneShot(Wave w, double peakDb = -1.5);
 Sound loopOf(Wave w, double peakDb = -1.5);
+// The same, scaled to an integrated loudness (LUFS) instead of a peak, so the
+// sounds of one family sit at one level; the peak never goes above -1.5 dBFS.
+Sound loudShot(Wave w, double lufs);
+Sound loudLoop(Wave w, double lufs);
 Sound stereoLoop(Wave l, Wave r, double peakDb = -1.5);
 
 // Box kinds from the smallest to the largest, and the shipped terrains.

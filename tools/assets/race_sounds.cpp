@@ -5,13 +5,18 @@ namespace tarvex::assets {
 
 namespace {
 
-// A tone loop of whole cycles: a fundamental and a few harmonics.
-Wave toneLoop(double seconds, double hz, const std::vector<float>& harmonics) {
+// A tone loop of whole cycles: a fundamental and a few harmonics. With
+// lowCrest the harmonics start at spread phases (Schroeder's), so they never
+// peak together and the tone is as loud as it can be under a peak ceiling.
+Wave toneLoop(double seconds, double hz, const std::vector<float>& harmonics, bool lowCrest = false) {
     Wave w(samplesFor(seconds), 0.0f);
     double f = loopHz(hz, w.size());
+    const double n = double(harmonics.size());
     for (size_t i = 0; i < w.size(); ++i)
-        for (size_t k = 0; k < harmonics.size(); ++k)
-            w[i] += harmonics[k] * float(std::sin(kTwoPi * f * double(k + 1) * double(i) / kRate));
+        for (size_t k = 0; k < harmonics.size(); ++k) {
+            const double phase = lowCrest ? kPi * double(k) * double(k + 1) / n : 0.0;
+            w[i] += harmonics[k] * float(std::sin(kTwoPi * f * double(k + 1) * double(i) / kRate + phase));
+        }
     return w;
 }
 
@@ -90,7 +95,12 @@ Wave jingleLoop(const std::vector<int>& notes, double step, double seconds, cons
 
 void addRaceSounds(Catalogue& out) {
     // A ramp's body: a steady hum, pitched by the game to mark the ramp.
-    out.push_back({"ramploop.flac", [](Rng&) { return loopOf(toneLoop(1.0, 220, {1.0f, 0.5f, 0.25f, 0.12f}), -4); }});
+    // Nearly a pure tone: all its loudness goes into one band, which is what
+    // carries it over the engine at every pitch.
+    out.push_back({"ramploop.flac", [](Rng&) {
+                       return loudLoop(toneLoop(1.0, 220, {1.0f, 0.15f, 0.08f}, true),
+                                       kTrackCueLufs);
+                   }});
     // The end of a long ramp: a warble sliding down, over and over.
     out.push_back({"rampdown.flac", [](Rng&) {
                        Wave w(samplesFor(1.0));
@@ -99,10 +109,11 @@ void addRaceSounds(Catalogue& out) {
                            double u = double(i) * 4.0 / double(w.size());  // four slides per loop
                            double saw = 1.0 - 2.0 * (u - std::floor(u));   // +1 down to -1, mean 0
                            double hz = f0 * (1.0 + 0.18 * saw) + 12 * std::sin(kTwoPi * 24 * double(i) / double(w.size()));
-                           w[i] = float(std::sin(phase) + 0.3 * std::sin(2 * phase));
+                           w[i] = float(std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.4 * std::sin(5 * phase + 1.3) +
+                                        0.3 * std::sin(6 * phase + 2.9));
                            phase += kTwoPi * hz / kRate;
                        }
-                       return loopOf(w, -4);
+                       return loudLoop(w, kTrackCueLufs);
                    }});
     // Ramps cleared: chimes climbing higher with the series; the last a triumphant chord.
     out.push_back({"rampdone.flac", [](Rng&) { return oneShot(chime({72, 79}, 0.06, 0.5), -4); }});
@@ -164,7 +175,11 @@ void addRaceSounds(Catalogue& out) {
                            mix(w, noiseBurst(0.01, r, 1, 4000, 0.7, [](double t) { return decay(t, 0.001); }),
                                long(r.uniform() * double(w.size())), 0.5f, true);
                        for (float& s : w) s = softClip(s, 2.0f);
-                       return loopOf(w, -3);
+                       // A high electric whine beating slowly over the drone.
+                       for (float& s : w) s *= 0.5f;
+                       mix(w, toneLoop(2.0, 1650, {0.6f}), 0);
+                       mix(w, toneLoop(2.0, 1653.5, {0.5f}), 0);
+                       return loudLoop(w, kTrackCueLufs);
                    }});
     // "Sky destroyer ahead": a siren sweeping up and down twice.
     out.push_back({"sky_destroyerw.flac", [](Rng&) {
@@ -172,20 +187,25 @@ void addRaceSounds(Catalogue& out) {
                                             {1.0f, 0.4f, 0.2f}, [](double t) { return adsr(t, 0.03, 1.25, 0.05); }),
                                       -3);
                    }});
-    // Stop-light ticks: green low and soft, orange in the middle, red high and harsh.
-    out.push_back({"stoplt1.flac", [](Rng&) {
-                       return oneShot(glide(0.12, [](double) { return 420.0; }, {1.0f}, [](double t) { return decay(t, 0.03); }), -6);
-                   }});
-    out.push_back({"stoplt2.flac", [](Rng& r) {
-                       Wave w = glide(0.12, [](double) { return 880.0; }, {1.0f, 0.4f, 0.2f}, [](double t) { return decay(t, 0.03); });
-                       mix(w, noiseBurst(0.02, r, 2, 3000, 2, [](double t) { return decay(t, 0.003); }), 0, 0.4f);
-                       return oneShot(w, -4);
-                   }});
-    out.push_back({"stoplt3.flac", [](Rng&) {
-                       Wave w = glide(0.14, [](double) { return 1760.0; }, {1.0f, 0.0f, 0.5f, 0.0f, 0.35f, 0.0f, 0.25f},
-                                      [](double t) { return adsr(t, 0.002, 0.09, 0.01); });
-                       for (float& s : w) s = softClip(s, 3.0f);
-                       return oneShot(w, -2);
+    // Stop-light ticks, told apart by rhythm as well as pitch: green one long soft
+    // tick at 650 Hz, orange two at 880 Hz, red three high harsh ones; all
+    // equally loud.
+    auto ticks = [](int count, double length, double hz, const std::vector<float>& partials, double drive) {
+        Wave w;
+        for (int k = 0; k < count; ++k) {
+            Wave tick = glide(length, [=](double) { return hz; }, partials,
+                              [=](double t) { return adsr(t, 0.003, length - 0.035, 0.012); });
+            if (drive > 0)
+                for (float& s : tick) s = softClip(s, float(drive));
+            mix(w, tick, long(samplesFor(0.13 * k)));
+        }
+        mix(w, silence(0.05), long(w.size()));
+        return w;
+    };
+    out.push_back({"stoplt1.flac", [ticks](Rng&) { return loudShot(ticks(1, 0.2, 650, {1.0f, 0.3f, 0.1f}, 0), kTickLufs); }});
+    out.push_back({"stoplt2.flac", [ticks](Rng&) { return loudShot(ticks(2, 0.11, 880, {1.0f, 0.4f, 0.2f}, 0), kTickLufs); }});
+    out.push_back({"stoplt3.flac", [ticks](Rng&) {
+                       return loudShot(ticks(3, 0.09, 1760, {1.0f, 0.0f, 0.5f, 0.0f, 0.35f}, 3.0), kTickLufs);
                    }});
     // A red light passed: a flash charging and firing, then a small "fine" chime.
     out.push_back({"stoplt-pass.flac", [](Rng& r) {
@@ -194,27 +214,32 @@ void addRaceSounds(Catalogue& out) {
                        mix(w, chime({84, 79, 72}, 0.12, 0.6), long(samplesFor(0.5)), 0.8f);
                        return oneShot(w, -2);
                    }});
-    // A cooling strip: a steady air vent with a faint fan hum.
+    // A cooling strip: a steady airy hiss, all above 5 kHz so it leaves the
+    // cues' bands alone, with a faint fan hum.
     out.push_back({"vent.flac", [](Rng& r) {
                        Wave w = whiteNoise(samplesFor(2.0), r);
-                       filterLoop(w, bandpass(1800, 0.7));
-                       mix(w, toneLoop(2.0, 120, {0.15f, 0.08f}), 0);
-                       return loopOf(w, -5);
+                       filterLoop(w, highpass(5500, 0.7));
+                       filterLoop(w, highpass(5500, 0.7));
+                       filterLoop(w, lowpass(12000));
+                       mix(w, toneLoop(2.0, 120, {0.03f, 0.015f}), 0);
+                       return loudLoop(w, kVentLufs);
                    }});
     // A box standing on the track: a soft wooden creak now and then.
     out.push_back({"blockloop.flac", [](Rng& r) {
                        Wave w = whiteNoise(samplesFor(2.0), r);
                        filterLoop(w, lowpass(400));
-                       for (float& s : w) s *= 0.15f;
-                       for (int k = 0; k < 3; ++k) {
+                       for (float& s : w) s *= 0.1f;
+                       for (int k = 0; k < 4; ++k) {
                            double hz = r.range(180, 320);
-                           Wave creak = glide(0.35, [=](double u) { return hz * (1 + 0.2 * u); }, {1.0f, 0.6f, 0.5f, 0.4f},
-                                              [](double t) { return adsr(t, 0.08, 0.2, 0.05); });
+                           // A low groan under the wood's squeal (its ninth harmonic, 1.6-3.5 kHz).
+                           Wave creak = glide(0.45, [=](double u) { return hz * (1 + 0.2 * u); },
+                                              {0.35f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.8f},
+                                              [](double t) { return adsr(t, 0.05, 0.38, 0.04); });
                            for (size_t i = 0; i < creak.size(); ++i)  // a stick-slip flutter
-                               creak[i] *= float(0.5 + 0.5 * std::sin(kTwoPi * 38 * double(i) / kRate));
-                           mix(w, creak, long(samplesFor(0.1 + 0.65 * k)), 0.6f, true);
+                               creak[i] *= float(0.85 + 0.15 * std::sin(kTwoPi * 38 * double(i) / kRate));
+                           mix(w, creak, long(samplesFor(0.05 + 0.5 * k)), 0.6f, true);
                        }
-                       return loopOf(w, -6);
+                       return loudLoop(w, kTrackCueLufs);
                    }});
     // A box missed: an error buzzer.
     out.push_back({"buzz.flac", [](Rng&) {
@@ -238,7 +263,12 @@ void addRaceSounds(Catalogue& out) {
     out.push_back({"wall.flac", [](Rng&) {
                        Wave w = toneLoop(1.0, 100, {1.0f, 0.5f, 0.35f, 0.2f, 0.15f, 0.1f});
                        for (float& s : w) s = softClip(s, 2.5f);
-                       return loopOf(w, -4);
+                       // The buzzing edge of the field: two close high harmonics (1.4 and 1.5 kHz).
+                       std::vector<float> edge(15, 0.0f);
+                       for (size_t k = 13; k < edge.size(); ++k) edge[k] = 0.5f;
+                       for (float& s : w) s *= 0.15f;
+                       mix(w, toneLoop(1.0, 100, edge, true), 0);
+                       return loudLoop(w, kTrackCueLufs);
                    }});
     // Barrier hits in four layers: impact, ring, crack, crumble; five of each.
     for (int v = 1; v <= 5; ++v) {
@@ -268,9 +298,9 @@ void addRaceSounds(Catalogue& out) {
     out.push_back({"wgen-dest.flac", [](Rng& r) { return loopOf(rubbleLoop(r, 3.0, 70), -2); }});
     // Bombs: a sharp beep; a rising whine; five explosions.
     out.push_back({"bombbeep.flac", [](Rng&) {
-                       return oneShot(glide(0.07, [](double) { return 2100.0; }, {1.0f, 0.0f, 0.3f},
-                                            [](double t) { return adsr(t, 0.002, 0.055, 0.005); }),
-                                      -3);
+                       return loudShot(glide(0.09, [](double) { return 1600.0; }, {1.0f, 0.0f, 0.3f},
+                                             [](double t) { return adsr(t, 0.002, 0.075, 0.005); }),
+                                       kTrackCueLufs);
                    }});
     out.push_back({"bomb_pre.flac", [](Rng&) {
                        return oneShot(glide(1.2, [](double u) { return 300 + 1800 * u * u; }, {1.0f, 0.3f, 0.2f},

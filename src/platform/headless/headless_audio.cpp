@@ -1,12 +1,84 @@
 // The headless output: sound objects advance with the virtual clock, and the
-// mix is rendered only when a test asks for it.
+// mix is rendered only when a test asks for it. A virtual device follows the
+// same clock and asks for periods as a real one would, so the period rules
+// run on virtual time.
 #include "platform/headless/headless_audio.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "audio/mixer.h"
 #include "platform/headless/headless.h"
+#include "platform/output_period.h"
 #include "platform/sound_device.h"
 
 namespace tarvex {
+
+namespace {
+
+struct VirtualOutput {
+    std::vector<int> refused;
+    platform::PeriodOpening period;  // granted 0 while closed
+    platform::PeriodStart firstStart = platform::PeriodStart::Smallest;
+    bool keptPeriodSaid = false;
+    int64_t nowUs = 0;               // the virtual clock, in microseconds
+    int64_t openedUs = 0;     // when request 0 was due; moved on when the device runs dry
+    int64_t calls = 0;        // requests since the output opened
+    int64_t heldUntilUs = 0;  // the audio thread is stalled until then
+    platform::UnderrunWatch watch;
+    std::vector<std::string> lines;
+};
+
+VirtualOutput& output() {
+    static VirtualOutput virtualOutput;
+    return virtualOutput;
+}
+
+int openVirtual(int frames) {
+    const std::vector<int>& refused = output().refused;
+    return std::find(refused.begin(), refused.end(), frames) == refused.end() ? frames : 0;
+}
+
+void startOutput(platform::PeriodOpening period, platform::PeriodStart start, int previousFrames) {
+    VirtualOutput& out = output();
+    out.period = period;
+    out.openedUs = out.nowUs;
+    out.calls = 0;
+    out.watch = platform::UnderrunWatch{};
+    if (period.granted > 0) out.lines.push_back(platform::periodLine("headless", period, start, previousFrames));
+}
+
+// Every request that falls due by the virtual clock, each at its own time.
+// The device holds one period beyond the one it asks for: a request held up
+// by less than that keeps the device playing and the requests after it keep
+// their times; one held up longer finds the device run dry, and the device
+// starts again from it.
+void runOutput() {
+    VirtualOutput& out = output();
+    while (out.period.granted > 0) {
+        const int frames = out.period.granted;
+        const int64_t periodUs = static_cast<int64_t>(frames) * 1'000'000 / platform::mixRate;
+        const int64_t dueUs = out.openedUs + out.calls * frames * 1'000'000 / platform::mixRate;
+        const int64_t callUs = std::max(dueUs, out.heldUntilUs);
+        if (callUs > out.nowUs) return;
+        if (callUs - dueUs > periodUs) out.openedUs += callUs - dueUs;
+        ++out.calls;
+        if (!platform::noteCallback(out.watch, callUs, frames)) continue;
+        const int previous = std::max(out.period.asked, frames);
+        const int larger = platform::periodAfterUnderruns(out.period, out.firstStart);
+        if (larger == 0) {
+            if (out.firstStart == platform::PeriodStart::Requested && !out.keptPeriodSaid) {
+                out.lines.push_back(platform::keptPeriodLine(previous));
+            }
+            out.keptPeriodSaid = true;
+            continue;
+        }
+        // The real output reopens at the next event pass; here that is now.
+        startOutput(platform::openAtPeriod(larger, openVirtual), platform::PeriodStart::Underruns, previous);
+    }
+}
+
+}  // namespace
 
 namespace headless {
 
@@ -16,7 +88,20 @@ std::vector<float> renderAudio(int frames) {
     return out;
 }
 
-void resetAudio() { audio::releaseAllSounds(); }
+void resetAudio() {
+    audio::releaseAllSounds();
+    const int64_t nowUs = output().nowUs;
+    output() = VirtualOutput{};
+    output().nowUs = nowUs;
+}
+
+void refuseOutputPeriods(std::vector<int> frames) { output().refused = std::move(frames); }
+
+void stallOutput(int32_t ms) { output().heldUntilUs = output().nowUs + static_cast<int64_t>(ms) * 1000; }
+
+int outputPeriodFrames() { return output().period.granted; }
+
+const std::vector<std::string>& outputLines() { return output().lines; }
 
 }  // namespace headless
 
@@ -28,13 +113,24 @@ namespace {
 const bool clockFollowed = [] {
     headless::addClockHook([](int32_t elapsedMs) {
         audio::advanceVoices(static_cast<int64_t>(elapsedMs) * mixRate / 1000);
+        output().nowUs += static_cast<int64_t>(elapsedMs) * 1000;
+        runOutput();
     });
     return true;
 }();
 }  // namespace
 
-void openAudioOutput() { (void)clockFollowed; }
-void closeAudioOutput() {}
+void openAudioOutput() {
+    (void)clockFollowed;
+    if (output().period.granted > 0) return;
+    const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
+    if (!plan.complaint.empty()) output().lines.push_back(plan.complaint);
+    output().firstStart = plan.start;
+    startOutput(openAtPeriod(plan.frames, openVirtual), plan.start, 0);
+    if (output().period.granted == 0) output().lines.push_back("tarvex: no audio device; the game runs silently.");
+}
+
+void closeAudioOutput() { output().period = PeriodOpening{}; }
 
 }  // namespace platform
 

@@ -440,6 +440,9 @@ WindowEvent waitEvent(int timeoutMs) { return pass(timeoutMs); }
 
 void readKeyboard(KeyboardState& down) { down = state().keys; }
 
+// The virtual window never loses its display.
+void onDisplayLost(void (*)()) {}
+
 void releaseDevices() {}
 
 void endProcess(int code) { finish(code, nullptr); }

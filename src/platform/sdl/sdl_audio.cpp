@@ -1,29 +1,49 @@
 // The real output: SDL's audio thread pulls the mix at 48000 Hz stereo in
-// small buffers, so a key press is heard within about ten milliseconds.
+// periods of 256 frames (5.3 ms) where the machine keeps up, so a key press is
+// heard within a few milliseconds; see output_period.h for the steps up.
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/mixer.h"
 #include "platform/dialogs.h"
+#include "platform/output_period.h"
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sound_device.h"
 
 namespace tarvex::platform {
 
 namespace {
 
-constexpr int bufferFrames = 512;
-
 SDL_AudioDeviceID outputDevice = 0;
 bool outputTried = false;
+std::string backendInUse;
+PeriodOpening periodInUse;
+PeriodStart firstStart = PeriodStart::Smallest;
+bool keptPeriodSaid = false;
+// The disk and dummy drivers are no devices: they keep no time to run dry against.
+bool watchingUnderruns = false;
+
+// Touched only by the audio thread while the device runs.
+UnderrunWatch underrunWatch;
+std::atomic<bool> underrunsRepeated{false};
+
+int64_t steadyMicros() {
+    static const double microsPerCount = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<int64_t>(static_cast<double>(SDL_GetPerformanceCounter()) * microsPerCount);
+}
 
 void SDLCALL feedOutput(void*, Uint8* stream, int length) {
-    audio::mixOutput(reinterpret_cast<float*>(stream),
-                     length / static_cast<int>(sizeof(float) * mixChannels));
+    const int frames = length / static_cast<int>(sizeof(float) * mixChannels);
+    if (watchingUnderruns && noteCallback(underrunWatch, steadyMicros(), frames)) underrunsRepeated = true;
+    audio::mixOutput(reinterpret_cast<float*>(stream), frames);
 }
 
 // Beeps are sound objects like any other; each is released by the next beep
@@ -31,27 +51,57 @@ void SDLCALL feedOutput(void*, Uint8* stream, int length) {
 std::mutex beepLock;
 std::vector<SoundHandle> beeps;
 
+// The frames the device granted for a period size, 0 when it refused.
+int openDevice(int frames) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = mixRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = mixChannels;
+    wanted.samples = static_cast<Uint16>(frames);
+    wanted.callback = feedOutput;
+    SDL_AudioSpec obtained{};
+    // The mixer renders any length, so the device may pick a period that
+    // suits it; rate, format and channels SDL converts when it must.
+    outputDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    return outputDevice == 0 ? 0 : obtained.samples;
+}
+
+void startOutput(PeriodStart start, int previousFrames) {
+    underrunWatch = UnderrunWatch{};
+    underrunsRepeated = false;
+    std::fprintf(stderr, "%s\n", periodLine(backendInUse, periodInUse, start, previousFrames).c_str());
+    SDL_PauseAudioDevice(outputDevice, 0);
+}
+
 }  // namespace
 
 void openAudioOutput() {
     if (outputTried) return;
     outputTried = true;
-    SDL_AudioSpec wanted{};
-    wanted.freq = mixRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = mixChannels;
-    wanted.samples = bufferFrames;
-    wanted.callback = feedOutput;
-    SDL_AudioSpec obtained{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        // No changes allowed: SDL converts to whatever the hardware takes.
-        outputDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
+    if (!plan.complaint.empty()) std::fprintf(stderr, "%s\n", plan.complaint.c_str());
+    firstStart = plan.start;
+    std::vector<std::string> known;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) known.emplace_back(SDL_GetAudioDriver(i));
+    for (const std::string& backend : backendOrder(known, SDL_getenv("SDL_AUDIODRIVER"))) {
+        // Overriding, or an empty SDL_AUDIODRIVER in the environment would
+        // win; without a name, the environment's choice or SDL's own order.
+        if (!backend.empty()) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend.c_str(), SDL_HINT_OVERRIDE);
+        } else {
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
+        periodInUse = openAtPeriod(plan.frames, openDevice);
+        if (periodInUse.granted > 0) {
+            backendInUse = SDL_GetCurrentAudioDriver();
+            watchingUnderruns = backendInUse != "disk" && backendInUse != "dummy";
+            startOutput(plan.start, 0);
+            return;
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    if (outputDevice == 0) {
-        std::fprintf(stderr, "tarvex: no audio device (%s); the game runs silently.\n", SDL_GetError());
-        return;
-    }
-    SDL_PauseAudioDevice(outputDevice, 0);
+    std::fprintf(stderr, "tarvex: no audio device (%s); the game runs silently.\n", SDL_GetError());
 }
 
 void closeAudioOutput() {
@@ -60,6 +110,32 @@ void closeAudioOutput() {
         outputDevice = 0;
     }
 }
+
+namespace sdl {
+
+void keepSoundFlowing() {
+    if (outputDevice == 0 || !underrunsRepeated.exchange(false)) return;
+    const int previous = std::max(periodInUse.asked, periodInUse.granted);
+    const int larger = periodAfterUnderruns(periodInUse, firstStart);
+    if (larger == 0) {
+        if (firstStart == PeriodStart::Requested && !keptPeriodSaid) {
+            std::fprintf(stderr, "%s\n", keptPeriodLine(previous).c_str());
+        }
+        keptPeriodSaid = true;
+        return;  // the game plays on as it can
+    }
+    // Closing waits for the audio thread to finish its callback.
+    SDL_CloseAudioDevice(outputDevice);
+    periodInUse = openAtPeriod(larger, openDevice);
+    if (periodInUse.granted == 0) {
+        std::fprintf(stderr, "tarvex: the audio device could not be opened again (%s); the game runs silently.\n",
+                     SDL_GetError());
+        return;
+    }
+    startOutput(PeriodStart::Underruns, previous);
+}
+
+}  // namespace sdl
 
 void beep(int hz, int ms) {
     if (hz < 20 || hz > 20000 || ms <= 0) return;

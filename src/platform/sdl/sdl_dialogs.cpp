@@ -41,10 +41,16 @@ std::string spokenCharacter(const std::string& character) { return character == 
 // returns true when it used it.
 template <typename OnEvent>
 DialogEnd runDialog(const std::string& words, OnEvent onEvent) {
-    if (sdl::gameWindow() == nullptr) return DialogEnd::Cancelled;
+    if (sdl::gameWindow() == nullptr || sdl::displayLost()) return DialogEnd::Cancelled;
     sayIfFocused(words);
     for (;;) {
         sdl::deliverSynthesizedSpeech();
+        // A signal to end is the close request; the game's next event pass
+        // acts on it.
+        if (sdl::takeEndSignal()) {
+            sdl::keepCloseRequest();
+            return DialogEnd::Closed;
+        }
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 20) == 0) continue;
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {

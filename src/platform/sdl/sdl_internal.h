@@ -29,10 +29,41 @@ int directInputCode(SDL_Scancode scancode);
 // the main thread at every event wait.
 void deliverSynthesizedSpeech();
 
+// Moves the sound output to a larger period after repeated underruns; the
+// audio thread only flags them, as a device cannot be reopened from its own
+// callback. Called on the main thread at every event wait.
+void keepSoundFlowing();
+
 // Speaks text at once, interrupting speech; dialogs use it for their own words.
 void sayNow(const std::string& text);
 
 // Stops speech before the process ends.
 void shutDownSpeech();
+
+// False, after a line on standard error naming the variables looked for, when
+// there is no desktop session to open the window on.
+bool desktopSessionPresent();
+
+// The video driver SDL opened is a desktop's (X11 or Wayland), or the one the
+// player named in SDL_VIDEODRIVER: not a console or off-screen fallback that
+// would leave the game running unseen and unheard. False after a line on
+// standard error.
+bool onDesktopDriver();
+
+// Says on standard error that the display named by DISPLAY or WAYLAND_DISPLAY
+// could not be opened, and why.
+void reportDisplayUnusable(const char* why);
+
+// Catches SIGTERM, SIGINT and SIGHUP, and a lost X11 display connection.
+// Called once the window exists.
+void watchSessionEnd();
+
+// A SIGTERM, SIGINT or SIGHUP arrived since the last call; the game is to end
+// as on the window's close request.
+bool takeEndSignal();
+
+// The connection to the display is gone: nothing may call into the video
+// layer any more.
+bool displayLost();
 
 }  // namespace tarvex::platform::sdl

@@ -14,7 +14,7 @@
 namespace tarvex::platform {
 
 void setClipboardText(const std::string& text) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(text.c_str());
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && !sdl::displayLost()) SDL_SetClipboardText(text.c_str());
 }
 
 bool startProgram(const std::string& path) {

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "platform/sdl/sdl_internal.h"
@@ -24,10 +26,57 @@ KeyboardState keysHeldByDialog{};
 
 // The window shows nothing; it is kept black so it does not show garbage.
 void paintWindow() {
+    if (sdl::displayLost()) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) return;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
+}
+
+// The first words are spoken right after start-up, and only to a window in
+// front, so start-up waits for the focus, at most focusWaitMs. A focus that
+// comes and goes while the window is being mapped is waited out: the wait
+// ends once the focus has been held for focusSettleMs without a break.
+constexpr Uint64 focusWaitMs = 2000;
+constexpr Uint64 focusSettleMs = 40;
+
+void waitForFocus() {
+    const Uint64 start = SDL_GetTicks64();
+    Uint64 focusedSince = 0;
+    bool focusAsked = false;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (sdl::handleEvent(event) == WindowEvent::CloseRequest) closePending = true;
+        }
+        // Raise and focus once the window is mapped: a desktop without a
+        // window manager gives the focus to no one by itself.
+        if (!focusAsked && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+            SDL_RaiseWindow(window);
+            SDL_SetWindowInputFocus(window);
+            focusAsked = true;
+        }
+        const Uint64 now = SDL_GetTicks64();
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) {
+            focusedSince = 0;
+        } else if (focusedSince == 0) {
+            focusedSince = now;
+        }
+        if (focusedSince != 0 && now - focusedSince >= focusSettleMs) return;
+        if (now - start >= focusWaitMs || closePending || sdl::displayLost()) return;
+        SDL_WaitEventTimeout(nullptr, 5);
+    }
+}
+
+// The latency benchmark sets TARVEX_KEY_TRACE to learn when each key press
+// reaches the game, on the clock it stamps the sound output with.
+void traceKeyPress(int code) {
+    static const bool tracing = std::getenv("TARVEX_KEY_TRACE") != nullptr;
+    if (!tracing) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "tarvex: key %d pressed at %lld.%06ld\n", code, static_cast<long long>(now.tv_sec),
+                 now.tv_nsec / 1000);
 }
 
 void forgetKeys() {
@@ -64,6 +113,7 @@ WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
             if (!down) {
                 keysHeldByDialog[code] = 0;
             } else if (event.key.repeat == 0) {
+                traceKeyPress(code);
                 (countPress ? keysPressed : keysHeldByDialog)[code] = 1;
             }
             return WindowEvent::Other;
@@ -77,8 +127,17 @@ WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
 int32_t clockMs() { return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64())); }
 
 bool openWindow(const std::string& title, int width, int height) {
+    if (!sdl::desktopSessionPresent()) return false;
+    // The window shows nothing, so its surface is a plain X11 or Wayland
+    // buffer: a GL-backed one would recreate the window (dropping the focus it
+    // was just given) and cost a few hundred milliseconds of start-up.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tarvex: no display: %s\n", SDL_GetError());
+        sdl::reportDisplayUnusable(SDL_GetError());
+        return false;
+    }
+    if (!sdl::onDesktopDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
@@ -87,24 +146,11 @@ bool openWindow(const std::string& title, int width, int height) {
         std::fprintf(stderr, "tarvex: the window could not be opened: %s\n", SDL_GetError());
         return false;
     }
+    sdl::watchSessionEnd();
     // The dialogs read typed text; key presses are read by position.
     SDL_StopTextInput();
-    // Raise and focus once the window is mapped; give the desktop a moment to
-    // hand over the focus so the first words are not dropped.
-    const Uint64 deadline = SDL_GetTicks64() + 1000;
-    bool focusAsked = false;
-    while (SDL_GetTicks64() < deadline && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 20)) {
-            if (sdl::handleEvent(event) == WindowEvent::CloseRequest) closePending = true;
-        }
-        if (!focusAsked && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
-            SDL_RaiseWindow(window);
-            SDL_SetWindowInputFocus(window);
-            focusAsked = true;
-        }
-    }
     paintWindow();
+    waitForFocus();
     return true;
 }
 
@@ -114,11 +160,12 @@ bool windowInForeground() {
 
 WindowEvent waitEvent(int timeoutMs) {
     sdl::deliverSynthesizedSpeech();
-    if (closePending) {
+    sdl::keepSoundFlowing();
+    if (closePending || sdl::takeEndSignal()) {
         closePending = false;
         return WindowEvent::CloseRequest;
     }
-    if (window == nullptr) {
+    if (window == nullptr || sdl::displayLost()) {
         if (timeoutMs > 0) SDL_Delay(static_cast<Uint32>(timeoutMs));
         return WindowEvent::None;
     }
@@ -144,6 +191,9 @@ void releaseDevices() {
     forgetKeys();
     sdl::shutDownSpeech();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // With the display gone, taking down the window would only reach the
+    // dead connection again; the process is about to end anyway.
+    if (sdl::displayLost()) return;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();

@@ -1,0 +1,292 @@
+#pragma once
+// What a rider hears: the race at full throttle with the starter bike, played
+// with the game's own sound procedures, volumes and positional law through the
+// real mixer on the headless platform, and the track cues placed ahead of it.
+// A cue's margin is its level while it sounds over the background's mean
+// level, in its best third-octave band and ear; +9 dB counts as clear (the
+// margin a warning signal needs to stand out) and -4 dB as detectable.
+// Shared by the audibility test and bench_audibility; header only, so the
+// bench needs no test library.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/loudness.h"
+#include "audio/pack.h"
+#include "audio/mixer.h"
+#include "audio/sound_pool.h"
+#include "economy/bike.h"
+#include "persistence/blob.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/sound_device.h"
+#include "race/bike_sounds.h"
+#include "race/race.h"
+#include "race/race_state.h"
+#include "shell/menu.h"
+#include "shell/random.h"
+#include "shell/shared.h"
+
+namespace tarvex::audibility {
+
+constexpr double clearMargin = 9.0;
+constexpr double detectableMargin = -4.0;
+// Bands above 8 kHz are left out: the rider's speakers and ears are not to be
+// counted on up there.
+constexpr double highestBandHz = 8000.0;
+// A band quieter than this (dBFS) is below hearing at any sane listening level.
+constexpr double hearingFloorDb = -90.0;
+
+// Starter bike flat out on plain road at half heat; on a cooling strip (the
+// vent hiss played at one of the pitches the game draws); or flat out in the
+// air over a jump with the engine hot and the temperature alarm sounding.
+enum class Scene { Road, CoolingStrip, HotInTheAir };
+
+struct Ears {
+    std::vector<double> left, right;  // band levels, dB
+};
+
+inline std::vector<float> channel(const std::vector<float>& stereo, int which) {
+    std::vector<float> out(stereo.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = stereo[2 * i + size_t(which)];
+    return out;
+}
+
+// Renders the sounds playing now; the loudest frame per band (cues) or the
+// mean (backgrounds).
+inline Ears renderBands(double seconds, bool loudestFrame) {
+    const std::vector<float> out = headless::renderAudio(int(seconds * platform::mixRate));
+    auto bands = [&](int which) {
+        const audio::BandFrames frames = audio::bandLevels(channel(out, which), platform::mixRate);
+        return loudestFrame ? audio::peakBandLevels(frames) : audio::meanBandLevels(frames);
+    };
+    return {bands(0), bands(1)};
+}
+
+// The race pool emptied (the pack cache stays).
+inline void silence() { clearPool(0, 0); }
+
+inline Bike starterBike() {
+    if (bikeCatalogue.empty()) fillBikeCatalogue();
+    return bikeCatalogue.front();
+}
+
+// Starts the background of a scene the way the race does: engine and load
+// layer at full revolutions, wheels, wind, the first track's music, and the
+// vent or the temperature alarm.
+inline void startScene(Scene scene, int32_t ventPitch = 115) {
+    silence();
+    seedRandom(1);  // the wheels' and the vent's start points: every render of a scene alike
+    Bike bike = starterBike();
+    const bool air = scene == Scene::HotInTheAir;
+    const double heatShare = air ? 0.85 : 0.5;
+    bike.heat = int32_t(bike.tempermod * heatShare);
+    bike.speed = bike.maxspeed;
+    bike.rpm = bike.maxrpm + (air ? 100 : 0);  // the rev limit lifts in the air
+    bike.airborne = air ? 1 : 0;
+    bike.rearWheelUp = bike.frontWheelUp = air ? 1 : 0;
+    bike.y = air ? 8 : 0;
+    raceBike = bike;
+    loadVolume = float(std::min(heatShare * 100 * 0.2 + 5, 20.0));  // flat out: as high as the heat lets it
+    startBikeSounds();
+    refreshEngineSounds(raceBike);
+    refreshWheelsAndWind();
+    const MusicLevels music = musicLevels(menuState.musicVolume, raceBike);
+    trackMusic = playSound(0, "music1.flac", 1, 0, 0, 0, float(music.main), 100);
+    trackMusicAlt = playSound(0, "music1-b.flac", 1, 0, 0, 0, float(music.alt), 100);
+    if (scene == Scene::CoolingStrip)  // riding on the strip: inside the vent's box
+        placeBoxSound(0, 0, -2, 2, 0, 4, ventPitch, 0, "vent.flac", 1, 0);
+    if (air) {
+        startTemperatureWarning(heatShare * 100);
+        refreshTemperatureWarning(heatShare * 100);
+    }
+}
+
+inline Ears background(Scene scene, int32_t ventPitch = 115) {
+    startScene(scene, ventPitch);
+    Ears out = renderBands(4.0, false);
+    silence();
+    return out;
+}
+
+struct Cue {
+    std::string label;
+    std::string name;
+    bool loop = true;
+    std::vector<int32_t> pitches;  // the pitches the game plays it at (or the ends and middle of the range)
+    double seconds = 1.0;          // long enough to hold what the cue does
+};
+
+inline std::vector<int32_t> pitchRange(int32_t low, int32_t high, int32_t step) {
+    std::vector<int32_t> out;
+    for (int32_t p = low; p <= high; p += step) out.push_back(p);
+    if (out.back() != high) out.push_back(high);
+    return out;
+}
+
+inline const std::vector<Cue>& trackCues() {
+    static const std::vector<Cue> cues = {
+        {"ramp hum", "ramploop.flac", true, pitchRange(80, 135, 1), 0.5},
+        {"ramp end", "rampdown.flac", true, pitchRange(80, 135, 5), 1.0},
+        {"green tick", "stoplt1.flac", false, {100}, 1.0},
+        {"orange tick", "stoplt2.flac", false, {100}, 1.0},
+        {"red tick", "stoplt3.flac", false, {100}, 1.0},
+        {"barrier hum", "wall.flac", true, {90, 135, 185}, 0.5},
+        {"bomb beep", "bombbeep.flac", false, {140, 190, 240}, 0.6},
+        {"sky destroyer", "sky_destroyer.flac", true, {90, 112, 135}, 1.0},
+        {"box creak", "blockloop.flac", true, {75, 105, 135}, 2.5},
+    };
+    return cues;
+}
+
+// A cue alone, distance squares ahead of the rider on the ground.
+inline Ears cueBands(const Cue& cue, int32_t pitch, int32_t distance) {
+    silence();
+    playPositionedFlat(0, cue.name, 0, 0, distance, 0, cue.loop ? 1 : 0, 0, 0.0, 0.0f, 0.0f, float(pitch), 0.0, 0, 0, 0,
+                       0);
+    Ears out = renderBands(cue.seconds, true);
+    silence();
+    return out;
+}
+
+inline double margin(const Ears& cue, const Ears& ground) {
+    const std::vector<double>& centres = audio::thirdOctaveCentres();
+    double best = -200.0;
+    for (size_t b = 0; b < centres.size() && centres[b] <= highestBandHz; ++b) {
+        if (cue.left[b] > hearingFloorDb) best = std::max(best, cue.left[b] - ground.left[b]);
+        if (cue.right[b] > hearingFloorDb) best = std::max(best, cue.right[b] - ground.right[b]);
+    }
+    return best;
+}
+
+// The worst margin over the pitches of a cue at a distance.
+inline double worstMargin(const Cue& cue, int32_t distance, const Ears& ground) {
+    double worst = 200.0;
+    for (int32_t pitch : cue.pitches) worst = std::min(worst, margin(cueBands(cue, pitch, distance), ground));
+    return worst;
+}
+
+// The lean alarm, centred (bike level), over a background.
+inline double leanAlarmMargin(const Ears& ground) {
+    silence();
+    playSound(0, "tiltalarm.flac", 1, 0, 0, 0, 0, 100);
+    const Ears alarm = renderBands(1.0, true);
+    silence();
+    return margin(alarm, ground);
+}
+
+// A busy moment of a race: hot in the air with the temperature alarm and the
+// lean alarm, a ramp and a sky destroyer coming up, a stop light ticking red
+// and landings. Shares of the raw sum's samples at or over full scale (what
+// the output stage has to catch) and of the output's samples at full scale,
+// and how far the limiter turned the mix down (median and deepest, in dB).
+struct Clipping {
+    double rawOverFullScale = 0;
+    double outputAtFullScale = 0;
+    double medianReductionDb = 0;
+    double deepestReductionDb = 0;
+};
+
+inline void startBusyMoment() {
+    startScene(Scene::HotInTheAir);
+    playSound(0, "tiltalarm.flac", 1, 0, 0, 0, 0, 100);
+    playPositionedFlat(0, "ramploop.flac", 0, 0, 8, 0, 1, 0, 0.0, 0.0f, 0.0f, 100.0f, 0.0, 0, 0, 0, 0);
+    playPositionedFlat(0, "sky_destroyer.flac", 0, 0, 12, 0, 1, 0, 0.0, 0.0f, 0.0f, 110.0f, 0.0, 0, 0, 0, 0);
+}
+
+inline Clipping busyMomentClipping(double seconds) {
+    const int frames = int(seconds * platform::mixRate), block = 4800;
+    auto share = [](const std::vector<float>& samples, float level) {
+        size_t count = 0;
+        for (float s : samples) count += std::fabs(s) >= level;
+        return double(count) / double(samples.size());
+    };
+    // The same moment twice (every scene starts alike): once summed plainly,
+    // once through the output stage.
+    std::vector<float> passes[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        startBusyMoment();
+        for (int done = 0; done < frames; done += block) {
+            if (done % (block * 11) == 0)  // a red tick about every 1.1 s, and a landing now and then
+                playPositionedFlat(0, "stoplt3.flac", 0, 0, 10, 0, 0, 0, 0.0, 0.0f, 0.0f, 100.0f, 0.0, 0, 0, 0, 0);
+            if (done % (block * 15) == 0) playSound(0, "land1.flac", 0, 0, 0, 0, 0, 100);
+            std::vector<float> part(size_t(block) * 2);
+            if (pass == 0) {
+                audio::mixVoicesUnlimited(part.data(), block);
+            } else {
+                part = headless::renderAudio(block);
+            }
+            passes[pass].insert(passes[pass].end(), part.begin(), part.end());
+        }
+        silence();
+    }
+    std::vector<double> reductions;
+    for (size_t i = 0; i + 1 < passes[0].size(); i += 2) {
+        const float raw = std::max(std::fabs(passes[0][i]), std::fabs(passes[0][i + 1]));
+        const float out = std::max(std::fabs(passes[1][i]), std::fabs(passes[1][i + 1]));
+        if (raw > 0.01f) reductions.push_back(std::max(0.0, -20.0 * std::log10(out / raw)));
+    }
+    std::sort(reductions.begin(), reductions.end());
+    Clipping clip;
+    clip.rawOverFullScale = share(passes[0], 1.0f);
+    clip.outputAtFullScale = share(passes[1], 0.9999f);
+    if (!reductions.empty()) {
+        clip.medianReductionDb = reductions[reductions.size() / 2];
+        clip.deepestReductionDb = reductions.back();
+    }
+    return clip;
+}
+
+// Families of the pack for loudness: a sound's family by its name.
+inline std::string familyOf(const std::string& name) {
+    auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    if (starts("stoplt") && name != "stoplt-pass.flac") return "stop-light ticks";
+    if ((starts("engine") && name.find("st.flac") == std::string::npos) || starts("mc1sp")) return "engine loops";
+    if (starts("engine") || starts("mc1rpm")) return "engine load layers";
+    for (const char* cue : {"ramploop.flac", "rampdown.flac", "wall.flac", "blockloop.flac", "bombbeep.flac",
+                            "sky_destroyer.flac"})
+        if (name == cue) return "track cues";
+    if (name == "tiltalarm.flac" || name == "oindicate.flac") return "alarms";
+    if (starts("mc1lt") || starts("mc1rt") || name == "wind.flac" || name == "vent.flac") return "wheels, wind, vent";
+    if (starts("music") || name == "menumusic.flac" || name == "track_selection.flac" || name == "shop.flac")
+        return "music";
+    if (starts("eng-")) return "engineer calls";
+    if (starts("menu") || starts("smenu") || starts("shop") || starts("dlg") || name == "upgrade.flac")
+        return "interface";
+    if (starts("amb_")) return "ambience";
+    return "race events";
+}
+
+struct SoundLoudness {
+    std::string name;
+    std::string family;
+    double lufs = -200;
+};
+
+// The integrated loudness of every sound of a pack (or of one family), as its
+// file holds it (channels as recorded; a mono file counts once).
+inline std::vector<SoundLoudness> packLoudness(const std::string& packPath, const std::string& onlyFamily = "") {
+    std::vector<SoundLoudness> out;
+    PackReader pack;
+    if (!openPack(packPath, pack)) return out;
+    PackEntry entry;
+    while (nextEntry(pack, entry)) {
+        std::vector<uint8_t> bytes;
+        SoundLoudness sound{entry.name, familyOf(entry.name)};
+        if (!onlyFamily.empty() && sound.family != onlyFamily) continue;
+        if (unpackEntry(pack, entry, bytes) && decryptBlob(bytes, soundPackKey())) {
+            if (const platform::SharedAudio audio = platform::decodeAudio(bytes.data(), bytes.size())) {
+                std::vector<std::vector<float>> channels(size_t(audio->channels), std::vector<float>(audio->frames));
+                for (size_t i = 0; i < audio->frames; ++i)
+                    for (int c = 0; c < audio->channels; ++c)
+                        channels[size_t(c)][i] = audio->samples[i * size_t(audio->channels) + size_t(c)] / 32768.0f;
+                sound.lufs = audio::integratedLoudness(channels, audio->sampleRate);
+            }
+        }
+        out.push_back(sound);
+    }
+    closePack(pack);
+    return out;
+}
+
+}  // namespace tarvex::audibility

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The real game with the shipped packs, played on a private desktop (see
+# desktop.sh): it waits on what the game says, presses keys with xdotool and
+# records the game's sound output through SDL's disk audio driver.
+# Usage: game_under_xvfb.sh CASE PATH_TO_TARVEX PACKS_DIR, where CASE is
+#   story         a new player's first session, then a second start
+#   signals       SIGTERM, SIGINT and SIGHUP end the game as a close request
+#   display-loss  the X server goes away under the game
+#   no-display    no desktop session at all
+# Exit 77 (skipped) only when Xvfb cannot start.
+set -uo pipefail
+
+case_name=$1
+game=$(realpath "$2")
+packs=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+source "$here/desktop.sh"
+
+folder=$work/game
+mkdir "$folder"
+ln -s "$packs/sounds.dat" "$packs/map.dat" "$folder/"
+audio=$work/audio.raw
+greeting="Welcome! Select an option and press enter to activate."
+
+# Starts the game in $folder and forgets what was spoken before. Job control
+# is on while it starts, so the game does not inherit the ignored SIGINT of a
+# background job.
+start_game() {
+    : >"$work/spoken"
+    heard_at=0
+    set -m
+    (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$game" \
+        </dev/null >/dev/null 2>>"$work/game.stderr") &
+    game_pid=$!
+    set +m
+}
+
+# The texts spoken since the start, one a line. The speech server's output
+# module is handed a long text in parts; every part after the first begins
+# with the space it was cut at, so such lines are joined to the one before.
+spoken_texts() {
+    awk 'NR > 1 && /^ / { text = text $0; next } NR > 1 { print text } { text = $0 } END { if (NR) print text }' \
+        "$work/spoken"
+}
+
+# heard_since TEXT: a text spoken after the last one heard contains TEXT; it
+# becomes the last one heard. Run after run, this checks the order of texts.
+heard_at=0
+heard_since() {
+    local at
+    at=$(spoken_texts | awk -v from="$heard_at" -v want="$1" 'NR > from && index($0, want) { print NR; exit }')
+    [[ -n "$at" ]] && heard_at=$at
+}
+
+# hear TEXT [SECONDS]: waits until the game says TEXT (see heard_since).
+hear() {
+    local limit=${2:-20}
+    within "$limit" heard_since "$1" || fail "the game did not say \"$1\" within $limit s (after text $heard_at)"
+}
+
+# hear_first TEXT: the very first text of this start begins with TEXT. A busy
+# machine may take seconds to start the game; how soon the first word comes
+# is measured by bench/first_word.sh, not here.
+hear_first() {
+    hear "$1" 30
+    [[ $heard_at -eq 1 && "$(spoken_texts | head -n1)" == "$1"* ]] ||
+        fail "the first text was \"$(spoken_texts | head -n1)\", not \"$1...\""
+}
+
+# Keys go to the window that has the focus, as a player's do, a moment after
+# the words they answer.
+press() {
+    sleep 0.2
+    xdotool key --delay 30 "$@" || fail "xdotool could not press $*"
+}
+
+# answer KEYS TEXT: presses KEYS until the game says TEXT. A key pressed
+# before a new screen's first pass (the screen may still be loading its music
+# after its first words) counts as the key that opened the screen, held down,
+# and does nothing; a player presses again, and so does this, when nothing
+# was said within 10 s (the shop takes 5 s to open), three times at most.
+answer() {
+    local attempt
+    for attempt in 1 2 3; do
+        press $1
+        within 10 heard_since "$2" && return 0
+    done
+    fail "the game did not answer $1 with \"$2\" (after text $heard_at)"
+}
+
+# expect_quit WHAT: the game ends by itself with code 0 after WHAT, having
+# written the settings and the save since $work/mark was touched.
+expect_quit() {
+    expect_exit_0 "$1"
+    local file
+    for file in zodezaro.ini TerrainData.dat; do
+        [[ "$folder/$file" -nt "$work/mark" ]] || fail "$file was not written after $1"
+    done
+}
+
+mark() { rm -f "$work/mark"; touch "$work/mark"; sleep 0.01; }
+
+# loudness FROM TO: the RMS of the recorded float samples between two byte
+# offsets of the audio file.
+loudness() {
+    python3 - "$audio" "$1" "$2" <<'EOF'
+import array, math, sys
+path, start, end = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+start -= start % 8
+with open(path, "rb") as f:
+    f.seek(start)
+    samples = array.array("f")
+    samples.frombytes(f.read(max(0, end - start) // 4 * 4))
+print(math.sqrt(sum(x * x for x in samples) / len(samples)) if samples else 0.0)
+EOF
+}
+
+audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
+
+# A new player buys the first bike in the shop and comes back to the main
+# menu, which now offers a race.
+buy_first_bike() {
+    answer Return "Purchase a new bike"
+    answer Return "the testerface 123 for 1500 tarvs"
+    answer Return "That's a new bike!"
+    answer Return "the testerface 123"
+    answer Escape "Shop: You have"
+    answer Escape "$greeting Single race"
+}
+
+# Closes the track's story with Shift+Return and asks for the position (C)
+# until the race answers it.
+start_race() {
+    local attempt
+    ask_position() {
+        press c
+        heard_since "driving on 0"
+    }
+    for attempt in 1 2 3; do
+        press shift+Return
+        within 10 ask_position && return 0
+    done
+    fail "the race did not start after Shift+Return (after text $heard_at)"
+}
+
+case "$case_name" in
+story)
+    start_xvfb
+    start_speech_server
+    start_game
+    hear_first "$greeting Enter the shop"
+    answer Down "Learn game sounds"
+    answer Up "Enter the shop"
+    buy_first_bike
+    answer Return "Select a track.  Copperhead Training Fields"
+    answer Return "Welcome to Copperhead Training Fields"
+    start_race
+    race_start=$(audio_size)
+    xdotool keydown x
+    hear "What a ride! You completed the track in" 120
+    race_end=$(audio_size)
+    xdotool keyup x
+    rms=$(loudness "$race_start" "$race_end")
+    awk -v rms="$rms" 'BEGIN { exit !(rms > 0.001) }' ||
+        fail "the race was silent in the recorded audio (RMS $rms over $((race_end - race_start)) bytes)"
+    echo "the race's recorded audio: RMS $rms"
+    answer Return "that is a new record"
+    answer Return "$greeting Single race"
+    mark
+    "$here/close_window.py" "$(game_window)" || fail "the close request could not be sent"
+    expect_quit "the close request"
+
+    start_game
+    hear_first "$greeting Single race"
+    mark
+    "$here/close_window.py" "$(game_window)" || fail "the close request could not be sent"
+    expect_quit "the close request at the second start"
+    ;;
+signals)
+    start_xvfb
+    start_speech_server
+    for signal in TERM INT HUP; do
+        rm -f "$folder/zodezaro.ini" "$folder/TerrainData.dat"
+        start_game
+        hear_first "$greeting Enter the shop"
+        mark
+        kill -s "$signal" "$game_pid"
+        expect_quit "SIG$signal"
+    done
+    ;;
+display-loss)
+    start_xvfb
+    start_speech_server
+    start_game
+    hear_first "$greeting Enter the shop"
+    buy_first_bike
+    mark
+    stop_xvfb
+    expect_quit "the display went away"
+    grep -q "connection to the display was lost" "$work/game.stderr" ||
+        fail "the game did not say on standard error that the display was lost"
+    # The bike bought since the game started was saved.
+    start_xvfb
+    start_game
+    hear_first "$greeting Single race"
+    kill -s TERM "$game_pid"
+    expect_quit "SIGTERM"
+    ;;
+no-display)
+    start=$SECONDS
+    (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$game" \
+        </dev/null >/dev/null 2>"$work/game.stderr")
+    code=$?
+    ((code != 0 && code != 124)) || fail "the game ended with code $code without a display"
+    ((SECONDS - start < 15)) || fail "the game took $((SECONDS - start)) s to give up"
+    grep "DISPLAY" "$work/game.stderr" | grep -q "WAYLAND_DISPLAY" ||
+        fail "no line on standard error names DISPLAY and WAYLAND_DISPLAY"
+    written=$(find "$folder" -mindepth 1 -not -name sounds.dat -not -name map.dat)
+    [[ -z "$written" ]] || fail "the game wrote files without a display: $written"
+    ;;
+*)
+    echo "usage: game_under_xvfb.sh story|signals|display-loss|no-display PATH_TO_TARVEX PACKS_DIR" >&2
+    exit 2
+    ;;
+esac
+echo "PASS"
