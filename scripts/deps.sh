@@ -8,8 +8,10 @@ play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libflac-
                libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data espeak-ng)
 # The window and game tests run the real game on Xvfb, find its window and
 # press its keys with xdotool and xwininfo, close it with a small Python helper
-# speaking Xlib, and hear it through a private speech-dispatcher.
-test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6 speech-dispatcher)
+# speaking Xlib, and hear it through a private speech-dispatcher. The fuzz
+# targets are built with clang and its libFuzzer runtime.
+test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6 speech-dispatcher clang
+               libclang-rt-14-dev)
 
 case "${1:-play}" in
     play) packages=("${play_packages[@]}") ;;

@@ -1,9 +1,6 @@
 #include "app/settings.h"
 
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -12,6 +9,7 @@
 
 #include "core/numbers.h"
 #include "core/text.h"
+#include "persistence/atomic_file.h"
 #include "state/globals.h"
 #include "ui/menu.h"
 
@@ -19,7 +17,6 @@ namespace tarvex {
 namespace {
 
 constexpr const char* settingsFile = "zodezaro.ini";
-constexpr const char* settingsTempFile = "zodezaro.ini.tmp";
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // The file the game writes is a few dozen bytes; anything beyond this is not
 // a settings file and is not read.
@@ -92,17 +89,13 @@ void readSettings() {
 }
 
 // Written to a temporary file and renamed over the old one, so a crash while
-// quitting leaves the old settings or the new ones, never half a file.
+// quitting leaves the old settings or the new ones, never half a file. A
+// settings file that is a link to another keeps being that link.
 void writeSettings() {
     const std::string text = std::string(byteOrderMark) + "\r\n" + "MusicVolume = " +
                              std::to_string(menuState.musicVolume) + "\r\n" + "SkipReadDialogs = " +
                              std::to_string(skipReadDialogs) + "\r\n";
-    std::FILE* file = std::fopen(settingsTempFile, "wb");
-    if (file == nullptr) return;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0 &&
-                         fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(settingsTempFile, settingsFile) != 0) std::remove(settingsTempFile);
+    writeFileAtomically(settingsFile, text.data(), text.size());
 }
 
 }  // namespace tarvex

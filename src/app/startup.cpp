@@ -49,6 +49,25 @@ bool packPresent(const char* name) {
     return !error && size > 0;
 }
 
+// Said when the save found at start could not be read; the new career has
+// begun by then, so a close request during the dialog saves that career
+// beside the kept copy.
+void tellAboutUnreadableSave() {
+    const UnreadableSave& save = unreadableSave();
+    if (!save.found) return;
+    std::string text = std::string("Your saved career could not be read: the save file ") + saveFileName +
+                       " is damaged or was made by another build of the game. ";
+    if (!save.keptAs.empty()) {
+        text += "Its bytes are kept unchanged in the game folder as " + save.keptAs + ". A new career begins.";
+    } else {
+        text += std::string("The game could not keep a copy of it, so ") + saveFileName +
+                " stays as it is and the new career that begins now cannot be saved until the game folder can be "
+                "written.";
+    }
+    wait(350);
+    readOutDialog(text, {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
+}
+
 }  // namespace
 
 bool initialiseGame() {
@@ -104,7 +123,10 @@ void loadCareer() {
     if (ignoreSaves == 0) {
         switch (loadGame()) {
             case SaveLoad::Loaded: return;
-            case SaveLoad::NothingLoaded: addTrack(firstTrackName, 0, 0, 0); return;
+            case SaveLoad::NothingLoaded:
+                addTrack(firstTrackName, 0, 0, 0);
+                tellAboutUnreadableSave();
+                return;
             case SaveLoad::RestartNeeded:
                 platform::messageBox("info",
                                      "Your save file has been updated to the new structure automatically. After you "
@@ -136,7 +158,6 @@ void startGame() {
 
     // Step 14: the save, or a first run.
     loadCareer();
-
 
     // Steps 15 and 16: the settings, clamped.
     readSettings();

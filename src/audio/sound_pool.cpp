@@ -94,14 +94,19 @@ int32_t allocateSlot(SoundPool& pool) {
 }
 
 // Whole-number clamp of the box: the nearest coordinate to v in lo … hi.
-int32_t nearest(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+int64_t nearest(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// A box's ends on one axis. A track file may give any extents, so the sums
+// are taken wide: a box reaching past the 32-bit grid is still one box.
+int64_t lowEnd(int32_t at, int32_t below) { return static_cast<int64_t>(at) - below; }
+int64_t highEnd(int32_t at, int32_t above) { return static_cast<int64_t>(at) + above; }
 
 // Grid steps from the listener to the nearest point of the box; 0 inside it.
 int64_t distanceOf(const SoundSource& slot, int32_t lx, int32_t ly, int32_t lz) {
     if (slot.unpositioned == 1) return 0;
-    const int64_t px = nearest(lx, slot.x - slot.left, slot.x + slot.right);
-    const int64_t py = nearest(ly, slot.y - slot.back, slot.y + slot.front);
-    const int64_t pz = nearest(lz, slot.z - slot.down, slot.z + slot.up);
+    const int64_t px = nearest(lx, lowEnd(slot.x, slot.left), highEnd(slot.x, slot.right));
+    const int64_t py = nearest(ly, lowEnd(slot.y, slot.back), highEnd(slot.y, slot.front));
+    const int64_t pz = nearest(lz, lowEnd(slot.z, slot.down), highEnd(slot.z, slot.up));
     return std::llabs(px - lx) + std::llabs(py - ly) + std::llabs(pz - lz);
 }
 
@@ -122,9 +127,9 @@ void applyPosition(const SoundPool& pool, const SoundSource& slot) {
     const double lx = pool.listenerX;
     const double ly = pool.listenerY;
     const double lz = pool.listenerZ;
-    double sx = nearest(pool.listenerX, slot.x - slot.left, slot.x + slot.right);
-    double sy = nearest(pool.listenerY, slot.y - slot.back, slot.y + slot.front);
-    const double sz = nearest(pool.listenerZ, slot.z - slot.down, slot.z + slot.up);
+    double sx = static_cast<double>(nearest(pool.listenerX, lowEnd(slot.x, slot.left), highEnd(slot.x, slot.right)));
+    double sy = static_cast<double>(nearest(pool.listenerY, lowEnd(slot.y, slot.back), highEnd(slot.y, slot.front)));
+    const double sz = static_cast<double>(nearest(pool.listenerZ, lowEnd(slot.z, slot.down), highEnd(slot.z, slot.up)));
     const double a = pool.listenerAngle;
     if (a > 0) {
         const double dx = sx - lx;

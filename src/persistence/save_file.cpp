@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
+#include "persistence/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "state/globals.h"
@@ -32,9 +33,34 @@ constexpr int32_t openRetryMs = 7000;
 // bike's slots to it would take the game down.
 constexpr int32_t highestWeaponSlot = 63;
 
-// Set when the save file found at start could not be read: the first save of
-// the run keeps it beside the new one instead of destroying it.
-bool keepUnreadableSave = false;
+// The kept copies of saves that could not be read are numbered so that an
+// older one is never overwritten; this many are far more than any folder holds.
+constexpr int mostKeptCopies = 9999;
+
+// Set while loadGame reads or converts the save: a close request answered in
+// one of its event passes must not save a career that is not loaded yet over
+// the file being read.
+bool readingSave = false;
+
+struct ReadingSave {
+    ReadingSave() { readingSave = true; }
+    ~ReadingSave() { readingSave = false; }
+    ReadingSave(const ReadingSave&) = delete;
+    ReadingSave& operator=(const ReadingSave&) = delete;
+};
+
+// The original bytes of a save that could not be read, or that is about to be
+// converted, while no copy of them is kept yet: the save is not replaced until
+// one is. Without bytes (the file could not be read) the file itself is moved
+// aside instead.
+struct UnkeptSave {
+    bool pending = false;
+    bool haveBytes = false;
+    Blob bytes;
+};
+UnkeptSave unkept;
+
+UnreadableSave unreadable;
 
 std::string savePath() { return saveFileName; }
 
@@ -87,49 +113,60 @@ std::string utf16leToUtf8(const uint8_t* data, size_t size) {
     return out;
 }
 
-// Writes the whole block to a file beside the save and renames it over the
-// save once it is safely on disk, so the folder always holds either the
-// complete old save or the complete new one. The open is retried with event
-// passes for up to 7 seconds.
+// The save replaced whole (see AtomicFile), through a link when the save is
+// one. The open is retried with event passes for up to 7 seconds.
 bool writeSaveAtomically(const Blob& block) {
-    const std::string path = savePath();
-    const std::string temporary = path + ".tmp";
+    AtomicFile file(savePath());
     const int32_t start = platform::clockMs();
-    int fd = -1;
     for (;;) {
         pollEvents();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0 || platform::clockMs() - start >= openRetryMs) break;
+        if (file.open()) break;
+        if (platform::clockMs() - start >= openRetryMs) return false;
     }
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < block.size()) {
-        const ssize_t n = ::write(fd, block.data() + written, block.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
+    return file.commit(block.data(), block.size());
+}
+
+// Keeps the original bytes of the save as TerrainData.dat.unreadable, or
+// .unreadable.2, .3 … beside older copies, which are never overwritten. The
+// name of the copy, or empty when none could be made.
+std::string keepOriginalSave() {
+    const std::string path = savePath();
+    const std::string base = path + ".unreadable";
+    for (int copy = 1; copy <= mostKeptCopies; ++copy) {
+        const std::string name = copy == 1 ? base : base + "." + std::to_string(copy);
+        if (!unkept.haveBytes) {
+            // Unreadable bytes cannot be copied: the file itself moves aside,
+            // linked under the new name first so that nothing is replaced.
+            if (::link(path.c_str(), name.c_str()) != 0) {
+                if (errno == EEXIST) continue;
+                return "";
+            }
+            ::unlink(path.c_str());
+        } else {
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return "";
+            }
+            const bool written = writeWhole(fd, unkept.bytes.data(), unkept.bytes.size()) && ::fsync(fd) == 0;
+            if (::close(fd) != 0 || !written) {
+                ::unlink(name.c_str());
+                return "";
+            }
+        }
+        syncFolderOf(name);
+        unkept = UnkeptSave{};
+        return name;
     }
-    const bool complete = written == block.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!complete) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (keepUnreadableSave) {
-        std::error_code error;
-        std::filesystem::rename(path, path + ".unreadable", error);
-        keepUnreadableSave = false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+    return "";
+}
+
+// A save that cannot be read is kept at once, and start-up tells the player
+// where; the new career that follows is written beside it.
+void setAsideUnreadable(Blob original, bool haveBytes) {
+    unkept = UnkeptSave{true, haveBytes, std::move(original)};
+    unreadable.found = true;
+    unreadable.keptAs = keepOriginalSave();
 }
 
 void showWriteError() {
@@ -163,16 +200,6 @@ std::string saveText() {
     text += "coins:" + std::to_string(money) + "\r\n";
     text += "cBike:" + std::to_string(currentBike.id) + "\r\n";
     return text;
-}
-
-// Files of structure versions 0 to 3 hold the same lines as UTF-16LE text
-// without a "build:" line. They are rewritten in the new structure, and the
-// game starts again from the new file.
-void convertOldSave(const Blob& plain) {
-    const std::string text = "build:" + std::to_string(structureVersion) + "\r\n" + utf16leToUtf8(plain.data(), plain.size());
-    Blob block(text.begin(), text.end());
-    block.push_back(0);
-    if (encryptBlob(block, dataKey())) writeSaveAtomically(block);
 }
 
 Bike* garageBike(int32_t id) {
@@ -247,12 +274,81 @@ void readLine(std::string_view line) {
     // "store" lines and any other key: nothing.
 }
 
+// Steps after the text is known: the bike catalogue, every line in order,
+// the bike limits. 1 when at least one track record was read.
+int32_t readCareer(std::string_view text) {
+    fillBikeCatalogue();
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find("\r\n", start);
+        readLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 2;
+    }
+    for (Bike& bike : garage) applyBikeLimits(bike);
+    return trackList.empty() ? 0 : 1;
+}
+
+// Files of structure versions 0 to 3 hold the same lines as the new ones, as
+// UTF-16LE text without a "build:" line. A block is taken for one only when
+// its text is clean (no control characters but tabs and line breaks, no
+// broken surrogates) and every line starts with one of the save's keys, a
+// track among them: a damaged file or one from another build decrypts to
+// bytes whose "version" may read as 0 as well, and must not be converted.
+bool readOldSave(const Blob& plain, std::string& text) {
+    text = utf16leToUtf8(plain.data(), plain.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F) return false;
+    }
+    if (text.find("\xEF\xBF\xBD") != std::string::npos) return false;  // a broken surrogate
+    bool anyTrack = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 2;
+        if (line.empty()) continue;
+        const std::string key = toLower(line.substr(0, line.find(':')));
+        if (key == "track") {
+            anyTrack = true;
+        } else if (key != "trackstory" && key != "bike" && key != "wep" && key != "coins" && key != "cbike" &&
+                   key != "store") {
+            return false;
+        }
+    }
+    return anyTrack;
+}
+
+// The old save is rewritten in the new structure, its original bytes kept
+// beside it, and the game must start again from the new file. When the new
+// file cannot be written the player sees the save's error box and the game
+// goes on with the career read from the old one; the first save that can be
+// written finishes the change.
+SaveLoad convertOldSave(Blob original, const std::string& oldText) {
+    const std::string text = "build:" + std::to_string(structureVersion) + "\r\n" + oldText;
+    Blob block(text.begin(), text.end());
+    block.push_back(0);
+    unkept = UnkeptSave{true, true, std::move(original)};
+    if (!keepOriginalSave().empty() && encryptBlob(block, dataKey()) && writeSaveAtomically(block)) {
+        return SaveLoad::RestartNeeded;
+    }
+    showWriteError();
+    return readCareer(text) == 0 ? SaveLoad::NothingLoaded : SaveLoad::Loaded;
+}
+
 }  // namespace
 
 const char* const saveFileName = "TerrainData.dat";
 
 void saveGame() {
-    if (ignoreSaves == 1) return;
+    if (ignoreSaves == 1 || readingSave) return;
+    // A save that could not be read is never replaced before its bytes are kept.
+    if (unkept.pending && keepOriginalSave().empty()) {
+        showWriteError();
+        return;
+    }
     const std::string text = saveText();
     // Zero-padded to twice the text's length in UTF-16 code units, and always
     // room for the UTF-8 text and its zero byte.
@@ -263,7 +359,9 @@ void saveGame() {
 }
 
 SaveLoad loadGame() {
+    unreadable = UnreadableSave{};
     if (ignoreSaves == 1) return SaveLoad::NothingLoaded;
+    const ReadingSave reading;
     std::error_code error;
     const std::string path = savePath();
     if (!std::filesystem::exists(path, error)) return SaveLoad::NothingLoaded;
@@ -271,11 +369,12 @@ SaveLoad loadGame() {
     if (block.empty()) {
         // Empty files are what an interrupted write of the old kind left:
         // nothing to keep. A file that exists but cannot be read is kept.
-        keepUnreadableSave = std::filesystem::file_size(path, error) > 0 && !error;
+        if (std::filesystem::file_size(path, error) > 0 && !error) setAsideUnreadable({}, false);
         return SaveLoad::NothingLoaded;
     }
+    Blob original = block;
     if (!decryptBlob(block, dataKey())) {
-        keepUnreadableSave = true;
+        setAsideUnreadable(std::move(original), true);
         return SaveLoad::NothingLoaded;
     }
 
@@ -283,32 +382,24 @@ SaveLoad loadGame() {
     const std::string head(reinterpret_cast<const char*>(block.data()), headLength);
     const int32_t version = readNumber(fieldWithRandom(head, 2, ":", 0));
     if (version >= 0 && version <= 3) {
-        // A converted block too short to encrypt would be converted again at
-        // every start; such a file holds nothing to convert.
-        if (utf16leToUtf8(block.data(), block.size()).size() + 10 > 16) {
-            convertOldSave(block);
-            return SaveLoad::RestartNeeded;
-        }
-        keepUnreadableSave = true;
+        std::string oldText;
+        if (readOldSave(block, oldText)) return convertOldSave(std::move(original), oldText);
+        setAsideUnreadable(std::move(original), true);
         return SaveLoad::NothingLoaded;
     }
 
     std::string_view text(reinterpret_cast<const char*>(block.data()), block.size());
     text = text.substr(0, text.find('\0'));
-    fillBikeCatalogue();
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find("\r\n", start);
-        readLine(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 2;
-    }
-    for (Bike& bike : garage) applyBikeLimits(bike);
-    if (trackList.empty()) {
-        keepUnreadableSave = true;
+    // Every file of the new structure starts with its build line; a file
+    // that does not is damaged where it starts, and the lines that survive
+    // would make half a career.
+    if (text.substr(0, 6) != "build:" || readCareer(text) == 0) {
+        setAsideUnreadable(std::move(original), true);
         return SaveLoad::NothingLoaded;
     }
     return SaveLoad::Loaded;
 }
+
+const UnreadableSave& unreadableSave() { return unreadable; }
 
 }  // namespace tarvex

@@ -13,6 +13,7 @@
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/elements.h"
+#include "core/grid_math.h"
 #include "ui/input.h"
 
 namespace tarvex {
@@ -215,8 +216,10 @@ void findRecoverySquare() {
         if (run < needed) continue;
         for (const Ramp& ramp : ramps) {
             if (ramp.x2 <= 0) continue;
-            if (p >= ramp.x1 - 3 && p <= ramp.x2 + 3) {
-                p = ramp.x2 + 2;
+            // A track file may put a ramp's ends anywhere: compared wide, and
+            // a square past the grid's end wraps like every file-given value.
+            if (p >= static_cast<int64_t>(ramp.x1) - 3 && p <= static_cast<int64_t>(ramp.x2) + 3) {
+                p = wrap32(static_cast<int64_t>(ramp.x2) + 2);
                 break;
             }
         }

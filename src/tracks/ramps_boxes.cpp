@@ -1,5 +1,7 @@
 // Ramps launch the bike; boxes stand on the track to be smashed for points.
 // Both hum where they stand, so the rider hears them coming.
+#include <algorithm>
+
 #include "audio/sound_pool.h"
 #include "core/grid_math.h"
 #include "core/numbers.h"
@@ -191,6 +193,18 @@ void addBoxSeries(int32_t x1, int32_t x2, int32_t y, int32_t count, int32_t minS
     int32_t square = x1;
     for (int64_t n = 0; n <= count; ++n) {
         if (!seriesCanPlaceMore(square, x2, maxSize)) break;
+        const int64_t lastInSpan = std::min<int64_t>(x2, static_cast<int64_t>(trackLength) - 1);
+        if (maxSize < 0 && square > lastInSpan) {
+            // Walking back into the span from beyond it: every step is exactly
+            // maxSize and draws nothing, so the tries that place no box are
+            // skipped in one go (a file may ask for billions of them).
+            const int64_t back = -static_cast<int64_t>(maxSize);
+            const int64_t above = static_cast<int64_t>(square) - std::max<int64_t>(lastInSpan, 0);
+            const int64_t skipped = std::min((above + back - 1) / back, static_cast<int64_t>(count) - n + 1);
+            square = static_cast<int32_t>(square - skipped * back);
+            n += skipped - 1;
+            continue;
+        }
         // No box on the very square where a ramp starts.
         if (square <= x2 && square < trackLength && rampStartAhead(square, 1) != 0) {
             addBox(square, y, random(minSize, maxSize), "");

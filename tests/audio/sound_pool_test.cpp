@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "audio/audio_fixtures.h"
 #include "audio/sound_device.h"
@@ -142,6 +143,10 @@ TEST_F(SoundPoolTest, PositionalLaw) {
         {"turned a quarter", 0, 0, 0, 20, 0, 0, M_PI / 2, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, -1700, 44100},
         {"pitch floor", 0, 5, 5, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, -850, 441},
         {"louder than recorded", 0, 0, 0, 0, 0, 0, 0, 0, 5, 100, 0, 0, 0, 0, 0, 0, 0, 0, 44100},
+        // Boxes from a track file may reach past the grid; the listener is still inside them.
+        {"box past the grid's end", INT32_MAX, 0, 0, INT32_MAX - 5, 0, 0, 0, 0, 0, 100, 0, INT32_MAX, 0, 0, 0, 0, 0, 0, 44100},
+        {"box past the grid's start", INT32_MIN, 0, 0, INT32_MIN + 5, 0, 0, 0, 0, 0, 100, INT32_MAX, 0, 0, 0, 0, 0, 0, 0, 44100},
+        {"tall box past the grid", 0, INT32_MIN, INT32_MAX, 0, -5, 5, 0, 0, 0, 100, 0, 0, INT32_MAX, 0, INT32_MAX, 0, 0, 0, 44100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "core/blob.h"
@@ -16,6 +13,7 @@
 #include "state/globals.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
+#include "ui/input.h"
 
 namespace tarvex {
 namespace {
@@ -34,6 +32,21 @@ void writeSave(const std::string& plain) {
     ASSERT_TRUE(encryptBlob(block, dataKey()));
     test::writeFile(saveFileName, std::string(block.begin(), block.end()));
 }
+
+// The plain block of a save of the older structure: the lines as UTF-16LE.
+std::string utf16le(const std::string& ascii) {
+    std::string utf16;
+    for (char c : ascii) utf16 += std::string{c, '\0'};
+    return utf16 + std::string(2, '\0');
+}
+
+std::string encrypted(const std::string& plain) {
+    Blob block(plain.begin(), plain.end());
+    EXPECT_TRUE(encryptBlob(block, dataKey()));
+    return std::string(block.begin(), block.end());
+}
+
+const std::string keptName = std::string(saveFileName) + ".unreadable";
 
 const Bike& catalogueBike(const std::string& name) {
     for (const Bike& bike : bikeCatalogue) {
@@ -147,10 +160,7 @@ TEST_F(SaveFileTest, SavingOverwritesEveryGarageBikeWithTheCurrentBikesId) {
 
 TEST_F(SaveFileTest, ConvertsAnOldSaveAndStartsTheGameAgain) {
     const std::string old = "track:Old Road.mpp:0:2:1:5000\r\ncoins:4321\r\n";
-    std::string utf16;
-    for (char c : old) utf16 += std::string{c, '\0'};
-    utf16 += std::string(2, '\0');
-    writeSave(utf16);
+    writeSave(utf16le(old));
     std::string error;
     ASSERT_TRUE(headless::loadScript("wait 100\npress Return\nwait 100\n", error));
     EXPECT_THROW(loadCareer(), headless::ProgramEnded);
@@ -166,6 +176,127 @@ TEST_F(SaveFileTest, ConvertsAnOldSaveAndStartsTheGameAgain) {
     ASSERT_EQ(loadGame(), SaveLoad::Loaded);
     EXPECT_EQ(trackList[0].name, "Old Road.mpp");
     EXPECT_EQ(money, 4321);
+}
+
+// A save that is damaged or from another build is never taken for an old
+// save and converted: its bytes are kept as they are, the player is to be
+// told, and the new career is saved beside them.
+TEST_F(SaveFileTest, AnUnreadableSaveIsKeptByteForByteAndNeverConverted) {
+    std::string good = encrypted("build:4\r\ntrack:" + std::string(firstTrackName) +
+                                 ":0:1:0:61234\r\ntrack:Second.mpp:0:0:0:0\r\ncoins:500\r\ncBike:0\r\n");
+    std::string flipped = good;
+    flipped[3] = static_cast<char>(flipped[3] ^ 0x08);
+    const std::vector<uint8_t> noise = test::randomBytes(300, 17);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"one flipped bit in byte 3", flipped},
+        {"300 random bytes", std::string(noise.begin(), noise.end())},
+        {"too short to decrypt", "twelve bytes"},
+        {"new structure, no line of a save", encrypted("build:4\r\nnothing:here\r\n")},
+        {"no build line", encrypted("track:" + std::string(firstTrackName) + ":0:1:0:0\r\n")},
+        {"UTF-16 text, no save keys", encrypted(utf16le("hello:world\r\ntrack:x.mpp:0:0:0:0\r\n"))},
+        {"UTF-16 save keys, control bytes", encrypted(utf16le("track:x.mpp:0:0:0:0\x01\r\n"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempWorkDir folder;
+        test::resetPlatform();
+        forgetCareer();
+        test::writeFile(saveFileName, c.bytes);
+        EXPECT_EQ(loadGame(), SaveLoad::NothingLoaded);
+        EXPECT_TRUE(headless::eventsOf("msgbox").empty());
+        EXPECT_TRUE(headless::eventsOf("exec").empty());
+        EXPECT_TRUE(unreadableSave().found);
+        EXPECT_EQ(unreadableSave().keptAs, keptName);
+        EXPECT_EQ(test::readFile(keptName), c.bytes);
+        EXPECT_EQ(test::readFile(saveFileName), c.bytes) << "untouched until the new career is saved";
+
+        forgetCareer();
+        addTrack(firstTrackName, 0, 0, 0);
+        saveGame();
+        EXPECT_EQ(savedText().substr(0, 9), "build:4\r\n");
+        EXPECT_EQ(test::readFile(keptName), c.bytes);
+    }
+
+    // An older kept copy is never overwritten: the next one is numbered.
+    test::writeFile(keptName, "older");
+    test::writeFile(keptName + ".2", "older still");
+    test::writeFile(saveFileName, flipped);
+    EXPECT_EQ(loadGame(), SaveLoad::NothingLoaded);
+    EXPECT_EQ(unreadableSave().keptAs, keptName + ".3");
+    EXPECT_EQ(test::readFile(keptName + ".3"), flipped);
+    EXPECT_EQ(test::readFile(keptName), "older");
+
+    // A good save reports nothing.
+    addTrack(firstTrackName, 0, 0, 0);
+    saveGame();
+    forgetCareer();
+    EXPECT_EQ(loadGame(), SaveLoad::Loaded);
+    EXPECT_FALSE(unreadableSave().found);
+}
+
+// The converted save cannot be written (here its temporary file is taken by
+// a folder): the error box shows once, the game does not start again, the old
+// file stays, and the career read from it is played.
+TEST_F(SaveFileTest, AConversionThatCannotBeWrittenShowsTheErrorOnceAndGoesOn) {
+    const std::string old = encrypted(utf16le("track:Old Road.mpp:0:2:1:5000\r\ncoins:4321\r\n"));
+    test::writeFile(saveFileName, old);
+    std::filesystem::create_directory(std::string(saveFileName) + ".tmp");
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("wait 7100\npress Return\nwait 100\n", error));
+    EXPECT_EQ(loadGame(), SaveLoad::Loaded);
+    ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
+    EXPECT_EQ(headless::eventsOf("msgbox")[0].get("title"), "error");
+    EXPECT_TRUE(headless::eventsOf("exec").empty());
+    EXPECT_EQ(test::readFile(saveFileName), old);
+    EXPECT_EQ(test::readFile(keptName), old);
+    EXPECT_FALSE(unreadableSave().found);
+    ASSERT_EQ(trackList.size(), 1u);
+    EXPECT_EQ(trackList[0].name, "Old Road.mpp");
+    EXPECT_EQ(money, 4321);
+
+    // Once the folder can be written the first save finishes the change.
+    std::filesystem::remove(std::string(saveFileName) + ".tmp");
+    saveGame();
+    forgetCareer();
+    EXPECT_EQ(loadGame(), SaveLoad::Loaded);
+    EXPECT_EQ(trackList[0].clears, 2);
+}
+
+TEST_F(SaveFileTest, ACloseRequestDuringTheConversionLeavesTheOldSaveByteForByte) {
+    const std::string old = encrypted(utf16le("track:Old Road.mpp:0:2:1:5000\r\ncoins:4321\r\n"));
+    test::writeFile(saveFileName, old);
+    // The close request is answered by the event pass before the converted
+    // file is opened; the quit that follows must not save a career not yet read.
+    std::string error;
+    ASSERT_TRUE(headless::loadScript("close\nwait 10000\n", error));
+    setCloseHandler(quitGame);
+    EXPECT_THROW(loadGame(), headless::ProgramEnded);
+    EXPECT_EQ(test::readFile(saveFileName), old);
+}
+
+// Through a chain of links into another folder: the links stay links and the
+// file they end at gets the save, its temporary file beside it.
+TEST_F(SaveFileTest, ASaveThatIsALinkIsWrittenToItsTarget) {
+    std::filesystem::create_directory("elsewhere");
+    test::writeFile("elsewhere/career.dat", "");
+    std::filesystem::create_symlink("career.dat", "elsewhere/link");
+    std::filesystem::create_symlink("elsewhere/link", saveFileName);
+    addTrack(firstTrackName, 0, 0, 0);
+    money = 77;
+    saveGame();
+    EXPECT_TRUE(std::filesystem::is_symlink(saveFileName));
+    EXPECT_TRUE(std::filesystem::is_symlink("elsewhere/link"));
+    Blob block = readFileBlob("elsewhere/career.dat");
+    ASSERT_TRUE(decryptBlob(block, dataKey()));
+    EXPECT_EQ(std::string(block.begin(), block.begin() + 9), "build:4\r\n");
+    forgetCareer();
+    EXPECT_EQ(loadGame(), SaveLoad::Loaded);
+    EXPECT_EQ(money, 77);
+    EXPECT_FALSE(std::filesystem::exists("elsewhere/career.dat.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(std::string(saveFileName) + ".tmp"));
 }
 
 TEST_F(SaveFileTest, KeepsAnUnreadableSaveBesideTheFirstNewOne) {
@@ -196,25 +327,20 @@ TEST_F(SaveFileTest, SurvivesBeingKilledWhileSaving) {
     addTrack(firstTrackName, 0, 0, 0);
     money = 1;
     saveGame();
-    std::mt19937 random(7);
-    for (int kill = 0; kill < 200; ++kill) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+    test::killRepeatedly(
+        500, 3000, 7,
+        [] {
             for (int32_t i = 2;; ++i) {
                 money = i;
                 trackList[0].storiesHeard.assign(static_cast<size_t>(i % 7), "story");
                 saveGame();
             }
-        }
-        usleep(static_cast<useconds_t>(random() % 3000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const std::string text = savedText();
-        ASSERT_EQ(text.substr(0, 9), "build:4\r\n") << "after kill " << kill;
-        ASSERT_NE(text.find("\r\ncBike:0\r\n"), std::string::npos) << "after kill " << kill;
-    }
+        },
+        [](int kill) {
+            const std::string text = savedText();
+            ASSERT_EQ(text.substr(0, 9), "build:4\r\n") << "after kill " << kill;
+            ASSERT_NE(text.find("\r\ncBike:0\r\n"), std::string::npos) << "after kill " << kill;
+        });
 }
 
 }  // namespace

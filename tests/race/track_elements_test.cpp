@@ -79,6 +79,14 @@ TEST_F(OnTrack, RecoverySquareKeepsClearOfRamps) {
     raceBike.x = 305;
     crashBike(0);
     EXPECT_EQ(raceBike.x, 305);
+
+    // A ramp reaching to the grid's end (and too low to be ridden) still
+    // moves the rider past its end, which wraps.
+    SetUp();
+    addRamp(250, INT32_MAX, -2);
+    raceBike.x = 300;
+    crashBike(0);
+    EXPECT_EQ(raceBike.x, INT32_MIN + 1);
 }
 
 // Flies the bike over single-square ramps at 100, 110, ... and counts them.

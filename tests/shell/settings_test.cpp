@@ -79,5 +79,48 @@ TEST(Settings, WritesTheFileExactlyAndReplacesTheOldOneWhole) {
     EXPECT_EQ(skipReadDialogs, 1);
 }
 
+
+// The settings file may be a link to a file kept elsewhere (even one not made
+// yet): the link stays, its target gets the settings.
+TEST(Settings, AreWrittenThroughALinkToItsTarget) {
+    test::TempWorkDir dir;
+    std::filesystem::create_directory("shared");
+    std::filesystem::create_symlink(dir.path() / "shared" / "mine.ini", "zodezaro.ini");
+    menuState.musicVolume = -4;
+    skipReadDialogs = 1;
+    writeSettings();
+    EXPECT_TRUE(std::filesystem::is_symlink("zodezaro.ini"));
+    EXPECT_EQ(test::readFile("shared/mine.ini"), bom + "\r\nMusicVolume = -4\r\nSkipReadDialogs = 1\r\n");
+    EXPECT_FALSE(std::filesystem::exists("shared/mine.ini.tmp"));
+    menuState.musicVolume = 0;
+    readSettings();
+    EXPECT_EQ(menuState.musicVolume, -4);
+}
+
+// Killed at any moment while writing, the folder holds the complete old
+// settings or the complete new ones.
+TEST(Settings, SurviveBeingKilledWhileWriting) {
+    test::TempWorkDir dir;
+    const auto textFor = [](int32_t volume) {
+        return bom + "\r\nMusicVolume = " + std::to_string(volume) + "\r\nSkipReadDialogs = 0\r\n";
+    };
+    menuState.musicVolume = 0;
+    skipReadDialogs = 0;
+    writeSettings();
+    test::killRepeatedly(
+        500, 2000, 11,
+        [] {
+            for (int32_t volume = 1;; ++volume) {
+                menuState.musicVolume = -(volume % 100000);
+                writeSettings();
+            }
+        },
+        [&textFor](int kill) {
+            const std::string text = test::readFile("zodezaro.ini");
+            readSettings();
+            ASSERT_EQ(text, textFor(menuState.musicVolume)) << "after kill " << kill;
+        });
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -116,6 +116,30 @@ TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     EXPECT_EQ(trackList[0].name, firstTrackName);
 }
 
+// A save that could not be read is kept, and the player hears so, and where,
+// before the new career begins in the main menu.
+TEST(StartUp, TellsThePlayerASaveCouldNotBeReadAndWhereItWasKept) {
+    test::TempWorkDir dir;
+    test::writeFile("sounds.dat", "2zlp");
+    test::writeFile("map.dat", "x");
+    const std::vector<uint8_t> noise = test::randomBytes(300, 3);
+    test::writeFile("TerrainData.dat", std::string(noise.begin(), noise.end()));
+    EXPECT_EQ(runStartUp("until could not be read 5000\nwait 200\npress Return\nwait 500\n"), -1);
+    const auto spoken = headless::spoken();
+    const auto told = std::find_if(spoken.begin(), spoken.end(), [](const std::string& text) {
+        return text.find("could not be read") != std::string::npos;
+    });
+    ASSERT_NE(told, spoken.end());
+    EXPECT_NE(told->find("kept unchanged in the game folder as TerrainData.dat.unreadable"), std::string::npos) << *told;
+    EXPECT_EQ(test::readFile("TerrainData.dat.unreadable"), std::string(noise.begin(), noise.end()));
+    ASSERT_EQ(trackList.size(), 1u);
+    EXPECT_EQ(trackList[0].name, firstTrackName);
+    // The main menu follows the dialog.
+    EXPECT_NE(std::find_if(told, spoken.end(), [](const std::string& text) {
+                  return text.find("Enter the shop") != std::string::npos;
+              }), spoken.end());
+}
+
 struct SimulatorRun {
     std::vector<std::string> lines;
     int status = -1;

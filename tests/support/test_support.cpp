@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -93,6 +95,25 @@ std::string readFile(const std::filesystem::path& path) {
     std::stringstream buffer;
     buffer << file.rdbuf();
     return buffer.str();
+}
+
+void killRepeatedly(int times, unsigned maxMicros, unsigned seed, const std::function<void()>& work,
+                    const std::function<void(int kill)>& check) {
+    std::mt19937 random(seed);
+    for (int kill = 0; kill < times; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            work();
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(random() % maxMicros));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        check(kill);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 std::vector<uint8_t> randomBytes(size_t size, unsigned seed) {

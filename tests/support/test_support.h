@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +48,12 @@ std::optional<std::string> firstSpokenStartingWith(const std::string& start);
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string readFile(const std::filesystem::path& path);
+
+// times times: work (which never returns) runs in a child process that is
+// killed with SIGKILL after a random moment of up to maxMicros; then
+// check(kill) looks at what it left. The moments follow the seed.
+void killRepeatedly(int times, unsigned maxMicros, unsigned seed, const std::function<void()>& work,
+                    const std::function<void(int kill)>& check);
 
 // size bytes of noise, the same for the same seed.
 std::vector<uint8_t> randomBytes(size_t size, unsigned seed);

@@ -109,6 +109,31 @@ TEST_F(Boxes, ASeriesPlacesBoxesWithinItsSpanAndOffRampStarts) {
     EXPECT_GT(boxes[0].x, 0);
 }
 
+// A series with a negative size steps back by that size; from far beyond its
+// span it walks back in without taking time for the billions of empty tries
+// a file may ask for, and places the boxes the tries would.
+TEST_F(Boxes, ASeriesWalkingBackFromFarBeyondItsSpanPlacesItsBoxesAtOnce) {
+    const struct {
+        int32_t x1, x2, count, size, length;
+        int32_t first, placed;  // square of the first box, and how many
+    } cases[] = {
+        {INT32_MAX, 100, INT32_MAX, -3, 1000, 100, 34},
+        {1000000000, 100, 333333300, -3, 1000, 100, 1},  // the last try reaches the span
+        {1000000000, 100, 333333299, -3, 1000, 0, 0},    // one try short
+        {INT32_MAX, INT32_MAX, INT32_MAX, -2, 5, 3, 2},  // the track's length ends the span
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        trackLength = c.length;
+        addBoxSeries(c.x1, c.x2, 0, c.count, c.size, c.size);
+        for (int32_t i = 0; i < c.placed; ++i) {
+            EXPECT_EQ(boxes[i].x, c.first + i * c.size) << c.x1 << " box " << i;
+            EXPECT_EQ(boxes[i].size, c.size);
+        }
+        EXPECT_EQ(boxes[c.placed].x, 0) << c.x1 << " count " << c.count;
+    }
+}
+
 TEST_F(Boxes, ABoxLeftBehindIsScoredAsMissed) {
     addBox(100, 0, 4, "");
     smashBoxes(106, 0, 2);  // 6 behind the probe: neither missed nor hit

@@ -1,0 +1,28 @@
+// Fuzz target: any bytes as the settings file, read as start-up reads it,
+// then written back and read again: the values must survive the round trip.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz_support.h"
+#include "state/globals.h"
+#include "ui/menu.h"
+#include "app/settings.h"
+
+using namespace tarvex;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::enterScratchFolder();
+    std::FILE* file = std::fopen("zodezaro.ini", "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    readSettings();
+    const int32_t volume = menuState.musicVolume;
+    const int32_t skip = skipReadDialogs;
+    writeSettings();
+    readSettings();
+    if (menuState.musicVolume != volume || skipReadDialogs != skip) std::abort();
+    return 0;
+}
