@@ -21,4 +21,4 @@ if [[ -x scripts/assets.sh ]]; then
 fi
 
 cd game
-exec ./tarvex
+exec ./tarvex "$@"

@@ -1,13 +1,196 @@
-// Placeholder until the track builder lands.
+// The track builder: a track is made by riding the race loop on an empty
+// track, placing elements from the build menu, play-testing with F5 and
+// saving the track file for the packer.
 #include "builder/builder.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "core/numbers.h"
+#include "core/text.h"
+#include "economy/bike.h"
+#include "persistence/atomic_file.h"
+#include "platform/dialogs.h"
+#include "race/bike_physics.h"
 #include "race/race.h"
+#include "state/globals.h"
+#include "state/race_state.h"
+#include "tracks/elements.h"
+#include "ui/dialogs.h"
+#include "ui/input.h"
+#include "ui/menu.h"
 #include "ui/screens.h"
 
 namespace tarvex {
+namespace {
 
-Screen createTrack() { return Screen{ScreenKind::MainMenu}; }
-bool buildMenu() { return false; }
+const std::string lineEnd = "\r\n";
+// The longest file name the file system takes, in bytes.
+constexpr size_t longestFileName = 255;
+
+// The build menu after its position read-out: identifier, label, description.
+struct BuildItem {
+    const char* id;
+    const char* label;
+    const char* description;
+};
+const BuildItem buildItems[] = {
+    {"terrain", "terrain", ""},
+    {"ramp", "ramp", ""},
+    {"ramps", "ramp series", ""},
+    {"bomb", "bomb", ""},
+    {"barrier", "Barrier", "Requires the player to shoot with weapons to take down."},
+    {"manybarriers", "Barrier group", ""},
+    {"skydest", "sky destroyer", ""},
+    {"cstrip", "cooling strip", ""},
+    {"amb", "ambience", ""},
+    {"stoplight", "stop light", ""},
+    {"manyboxes", "Create box series", ""},
+    {"attributes", "set map attributes", "Setup map attributes like reward, travelpoint etc."},
+    {"move", "move to a location on the map", ""},
+    {"save", "save this map for packing.",
+     "This map currently can not be edited once it's saved, so please be sure you've playtested before you do "
+     "this!"},
+    {"back", "return to the game", ""},
+};
+
+const DialogOptions builderDialog{.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"};
+
+// Asks for the track's name until it can be a file name; "" when the author
+// gave none (or cancelled).
+std::string askTrackName() {
+    for (;;) {
+        const std::string name = platform::textInput("name?", "enter the name of this track.", "");
+        if (name.empty()) return name;
+        const std::string problem = trackNameProblem(name);
+        if (problem.empty()) return name;
+        readOutDialog("This name cannot be used: " + problem + " Please enter another one.", builderDialog);
+    }
+}
+
+void moveBike() {
+    const std::string answer =
+        platform::textInput("coordinates", "please enter x coordinate to move to", "");
+    if (answer.empty()) return;
+    Bike& bike = raceBike;
+    bike.x = readNumber(fieldWithRandom(answer, 1, " ", 1));
+    bike.y = 0;
+    settleBike();
+    restartRampSounds();
+}
+
+// The reason the file could not be written, or "".
+std::string writeTrackFile(const std::string& path, const std::string& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories("maps", error);
+    if (error) return error.message();
+    errno = 0;
+    if (writeFileAtomically(path, bytes.data(), bytes.size())) return "";
+    return errno != 0 ? std::strerror(errno) : "the file could not be written";
+}
+
+}  // namespace
+
+std::string trackNameProblem(const std::string& name) {
+    if (name.empty()) return "the name is empty.";
+    if (name == "." || name == "..") return "the name cannot be a dot or two dots.";
+    if (name.find('/') != std::string::npos) return "the name cannot contain a slash.";
+    if (name.find('\0') != std::string::npos) return "the name cannot contain a zero character.";
+    if (name.size() + 4 > longestFileName) return "the name is too long.";
+    return "";
+}
+
+Screen createTrack() {
+    builderText.clear();
+    const Screen race = setUpRace("c");
+    const std::string name = askTrackName();
+    if (name.empty()) {
+        clearTrack();
+        return Screen{ScreenKind::MainMenu};
+    }
+    currentTrackName = name;
+    builderText = name + lineEnd;
+    const std::string length = platform::textInput("length?", "Enter the length of this track.", "500");
+    if (length.empty()) {
+        clearTrack();
+        return Screen{ScreenKind::MainMenu};
+    }
+    trackLength = readNumber(length);
+    builderText += "length " + std::to_string(trackLength) + lineEnd;
+    trackEditMode = 1;
+    return race;
+}
+
+std::string trackFileText() {
+    std::string text = builderText + "reward " + std::to_string(rewardLeft) + lineEnd;
+    if (!builderTravelPoint.empty()) text += "tpoint " + builderTravelPoint + lineEnd;
+    if (!builderMusicName.empty()) text += "music " + builderMusicName + lineEnd;
+    // A barrier shot down while play-testing is written with the strength it
+    // was placed with.
+    for (const Barrier& b : barriers) {
+        if (b.maxStrength > 0) text += "barrier" + numberFields({b.x1, b.x2, b.y1, b.y2, b.maxStrength}) + lineEnd;
+    }
+    for (const Ramp& r : ramps) {
+        if (r.x2 > 0) text += "ramp" + numberFields({r.x1, r.x2, r.height}) + lineEnd;
+    }
+    for (const SkyDestroyer& d : skyDestroyers) {
+        if (d.x2 > 0) text += "destroyer" + numberFields({d.x1, d.x2, d.height}) + lineEnd;
+    }
+    for (const CoolingStrip& c : coolingStrips) {
+        if (c.x2 > 0) text += "cpad" + numberFields({c.x1, c.x2, c.y}) + lineEnd;
+    }
+    for (const Bomb& b : bombs) {
+        if (b.x2 > 0) {
+            text += "bomb" + numberFields({b.x1, b.x2, b.y1, b.y2, b.triggerReach, b.triggerHeight, b.beeps}) + lineEnd;
+        }
+    }
+    return text;
+}
+
+bool saveTrack() {
+    const std::string text = trackFileText();
+    const std::string problem = writeTrackFile("maps/" + currentTrackName + ".mpp", utf8ToWindows1252(text));
+    if (!problem.empty()) {
+        // Nothing is lost: the author can free the folder and save again.
+        readOutDialog("The track could not be saved: " + problem, builderDialog);
+        return false;
+    }
+    builderText = text;
+    trackEditMode = 0;
+    clearTrack();
+    return true;
+}
+
+bool buildMenu() {
+    resetMenu();
+    addMenuItem("a", "positioned at " + std::to_string(raceBike.x), "", 0);
+    for (const BuildItem& item : buildItems) addMenuItem(item.id, item.label, item.description, 1);
+    const std::string choice = runMenu("build menu. Select an element to build", {.moveSound = "menu3_move.flac",
+                                                                                  .openSound = "menu4_open.flac",
+                                                                                  .enterSound = "menu3_enter.flac",
+                                                                                  .repeatInterval = 40});
+    wait(150);
+    if (choice == "move") {
+        moveBike();
+    } else if (choice == "attributes") {
+        attributesForm();
+    } else if (choice == "save") {
+        return saveTrack();
+    } else if (choice == "stoplight" || choice == "ramps") {
+        stopLightOrSeriesForm(choice);
+    } else if (!choice.empty() && choice != "back" && choice != "a") {
+        elementForm(choice);
+    }
+    return false;
+}
+
 void registerBuilder() { setBuilderKeys(buildMenu); }
+
+std::string numberFields(std::initializer_list<int32_t> values) {
+    std::string text;
+    for (int32_t value : values) text += " " + std::to_string(value);
+    return text;
+}
 
 }  // namespace tarvex

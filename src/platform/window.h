@@ -26,6 +26,14 @@ WindowEvent waitEvent(int timeoutMs);
 // The whole keyboard state as of the last event wait, by scan code.
 void readKeyboard(KeyboardState& down);
 
+// Typed text, for the game's own forms: between startTextInput and
+// stopTextInput the characters the player types (UTF-8, as the keyboard layout
+// makes them) are kept, and takeTypedText hands over what came since it was
+// last asked.
+void startTextInput();
+void stopTextInput();
+std::string takeTypedText();
+
 // Registers how the game ends when the display connection is lost for good.
 // No close request can be reported then (the window and its events are gone),
 // so the platform calls the handler at once, from wherever the loss was found;

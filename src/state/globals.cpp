@@ -8,6 +8,8 @@ namespace tarvex {
 
 int32_t money = 0;
 int32_t ignoreSaves = TARVEX_IGNORE_SAVES;
+// Off in the shipped game; the build option only sets what the program starts with.
+bool trackToolsEnabled = TARVEX_TRACK_TOOLS;
 int32_t skipReadDialogs = 0;
 int32_t trackEditMode = 0;
 std::string builderText;

@@ -6,7 +6,7 @@ namespace tarvex {
 
 extern int32_t money;              // the player's balance in Tarvs
 extern int32_t ignoreSaves;        // build switch: never read or write the save
-constexpr bool trackToolsEnabled = TARVEX_TRACK_TOOLS;  // build switch: builder and packer in the main menu
+extern bool trackToolsEnabled;    // builder and packer in the main menu: the --track-tools option
 extern int32_t skipReadDialogs;    // settings: tell each story only until heard once
 extern int32_t trackEditMode;      // 0 racing, 1 builder, 2 builder play-test
 extern std::string builderText;    // the track file being built

@@ -26,34 +26,6 @@ namespace {
 
 constexpr const char* trackPackName = "map.dat";
 
-// Track files are single-byte text in the Windows-1252 code page; the game
-// keeps text as UTF-8.
-std::string windows1252ToUtf8(std::string_view bytes) {
-    // The 0x80..0x9F row of Windows-1252; 0 where the code page leaves a gap.
-    static const char16_t highRow[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        char32_t code = c;
-        if (c >= 0x80 && c < 0xA0) code = highRow[c - 0x80] != 0 ? highRow[c - 0x80] : 0xFFFD;
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return text;
-}
-
 // Lines end at CR LF only; a lone LF is part of its line. A final CR LF gives
 // one more, empty, line.
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -103,11 +75,6 @@ struct Line {
         return joined;
     }
 };
-
-std::string withoutAll(std::string text, std::string_view part) {
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
-    return text;
-}
 
 struct Requirements {
     int32_t strikeRecommended = 0, strikeRequired = 0;

@@ -31,6 +31,12 @@ void clearKeyLatches() {
     for (auto& latch : keyLatches) latch = 0;
 }
 
+void latchHeldKeys() {
+    for (int code = 0; code < key::Count && code < latchCount; ++code) {
+        if (keyState[code] != 0) keyLatches[code] = 1;
+    }
+}
+
 void setCloseHandler(CloseHandler handler) { closeHandler = handler; }
 
 platform::WindowEvent pollEvents() {

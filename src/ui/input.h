@@ -13,6 +13,9 @@ bool keyDown(int code);
 // caller, so a press consumed anywhere is not seen again until released.
 int32_t keyHit(int code);
 void clearKeyLatches();
+// Every key down now counts as already seen: keyHit reports none of them
+// until it has been released (a key that closed a screen stays there).
+void latchHeldKeys();
 
 // What the game does when the player closes the window; start-up registers
 // it. Without one, a close request is only returned.

@@ -34,6 +34,10 @@ add_test(NAME shipped_packs_start_the_game
          COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvex-sim> -DPACKS=${CMAKE_BINARY_DIR}/test-packs
                  -DDIR=${CMAKE_BINARY_DIR}/test-packs-game -P ${CMAKE_SOURCE_DIR}/tests/cmake/starts_with_packs.cmake)
 set_tests_properties(shipped_packs_start_the_game PROPERTIES FIXTURES_REQUIRED shipped_packs TIMEOUT 120)
+add_test(NAME track_tools_option
+         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:tarvex-sim> -DPACKS=${CMAKE_BINARY_DIR}/test-packs
+                 -DDIR=${CMAKE_BINARY_DIR}/track-tools-game -P ${CMAKE_SOURCE_DIR}/tests/cmake/track_tools_option.cmake)
+set_tests_properties(track_tools_option PROPERTIES FIXTURES_REQUIRED shipped_packs TIMEOUT 120)
 
 # The real game opens its sound output through ALSA where no sound server runs.
 add_test(NAME sound_without_pipewire

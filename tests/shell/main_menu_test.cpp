@@ -31,6 +31,7 @@ protected:
         currentBike = Bike{};
         trackList.clear();
         money = 1000;
+        trackToolsEnabled = false;  // the shipped game
         shelltest::writeSoundPack();
         shelltest::useSoundPack();
     }
@@ -86,6 +87,27 @@ TEST_F(ScreenTest, MainMenuOffersWhatThePlayerCanUse) {
         EXPECT_EQ(headless::spoken().at(0), "Welcome! Select an option and press enter to activate. " + c.expected[0]);
         EXPECT_TRUE(std::filesystem::exists("zodezaro.ini")) << c.name;
     }
+}
+
+TEST_F(ScreenTest, TrackToolsAreOfferedOnlyWithTheirSwitch) {
+    for (const bool tools : {false, true}) {
+        SetUp();
+        trackToolsEnabled = tools;
+        script("press Escape\nwait 5000\n");
+        EXPECT_THROW(mainMenu(), headless::ProgramEnded);
+        const std::vector<std::string> expected =
+            tools ? std::vector<std::string>{"Enter the shop", "Learn game sounds", "create a track",
+                                             "pack maps from maps folder", "quit the game"}
+                  : std::vector<std::string>{"Enter the shop", "Learn game sounds", "quit the game"};
+        EXPECT_EQ(labels(), expected) << tools;
+    }
+    for (const auto& [downs, kind] : {std::pair{2, ScreenKind::CreateTrack}, {3, ScreenKind::PackTracks}}) {
+        SetUp();
+        trackToolsEnabled = true;
+        script(downsThenReturn(downs));
+        EXPECT_EQ(mainMenu().kind, kind) << downs;
+    }
+    trackToolsEnabled = false;
 }
 
 TEST_F(ScreenTest, MainMenuHandsEachChoiceToItsScreen) {

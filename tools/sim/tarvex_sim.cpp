@@ -13,11 +13,13 @@
 #include "app/startup.h"
 #include "core/random.h"
 #include "platform/headless/headless.h"
+#include "state/globals.h"
 
 namespace {
 
 constexpr const char* usageText =
-    "usage: tarvex-sim [--seed N] [--dir DIR] SCRIPT   (SCRIPT a file, or - for standard input)\n";
+    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] SCRIPT   (SCRIPT a file, or - for standard "
+    "input)\n";
 
 int usage() {
     std::fputs(usageText, stderr);
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
             if (end == nullptr || *end != '\0') return usage();
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (arg == "--track-tools" && scriptPath.empty()) {
+            tarvex::trackToolsEnabled = true;
         } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
             scriptPath = arg;
         } else {

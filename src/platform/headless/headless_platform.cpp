@@ -30,6 +30,17 @@ WindowEvent waitEvent(int timeoutMs) { return pass(timeoutMs); }
 
 void readKeyboard(KeyboardState& down) { down = state().keys; }
 
+// The script's "type" lines reach a form as they run; text typed before the
+// form opened waits for it, as it would in a keyboard buffer.
+void startTextInput() {}
+void stopTextInput() {}
+
+std::string takeTypedText() {
+    std::string text;
+    text.swap(state().typed);
+    return text;
+}
+
 // The virtual window never loses its display.
 void onDisplayLost(void (*)()) {}
 
@@ -136,6 +147,13 @@ void traceSound(int pool, const std::string& name, int id, bool loop) {
     event.fields.emplace_back("id", std::to_string(id));
     event.fields.emplace_back("loop", loop ? "true" : "false");
     event.numericFields = {"pool", "id", "loop"};
+    recordEvent(std::move(event));
+}
+
+void traceForm(const std::string& title, const FormTrace& controls) {
+    Event event = makeEvent("form");
+    event.fields.emplace_back("title", title);
+    for (const auto& control : controls) event.fields.push_back(control);
     recordEvent(std::move(event));
 }
 

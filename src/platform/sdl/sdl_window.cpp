@@ -23,6 +23,9 @@ KeyboardState keysPressed{};
 // not see them until they are released, so the Return that closed a box does
 // not also choose a menu item.
 KeyboardState keysHeldByDialog{};
+// Text typed while one of the game's forms is open.
+bool collectingText = false;
+std::string typedText;
 
 // The window shows nothing; it is kept black so it does not show garbage.
 void paintWindow() {
@@ -118,6 +121,9 @@ WindowEvent handleEvent(const SDL_Event& event, bool countPress) {
             }
             return WindowEvent::Other;
         }
+        case SDL_TEXTINPUT:
+            if (collectingText) typedText += event.text.text;
+            return WindowEvent::Other;
         default: return WindowEvent::Other;
     }
 }
@@ -207,6 +213,25 @@ void endProcess(int code) {
     _exit(code);
 }
 
+void startTextInput() {
+    typedText.clear();
+    collectingText = true;
+    SDL_StartTextInput();
+}
+
+void stopTextInput() {
+    SDL_StopTextInput();
+    collectingText = false;
+    typedText.clear();
+}
+
+std::string takeTypedText() {
+    std::string text;
+    text.swap(typedText);
+    return text;
+}
+
 void traceSound(int, const std::string&, int, bool) {}
+void traceForm(const std::string&, const FormTrace&) {}
 
 }  // namespace tarvex::platform
