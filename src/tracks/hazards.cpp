@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/random.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/element_sounds.h"
@@ -119,7 +120,15 @@ void updateBombs() {
                                         .right = wrap32(gap(bomb.x2, bomb.x1)),
                                         .back = 5,
                                         .front = wrap32(gap(bomb.y2, bomb.y1))}});
-            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) fatalCause = 2;
+            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) {
+                // A play-test is never ended: ending it would clear the track
+                // being built. The beep says the run would have ended here.
+                if (trackEditMode >= 1) {
+                    platform::beep(440, 100);
+                } else {
+                    fatalCause = 2;
+                }
+            }
             bomb.armed = 0;
         }
         if (bomb.countdown == 5) {

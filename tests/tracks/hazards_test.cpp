@@ -155,6 +155,20 @@ TEST_F(Bombs, TheBlastEndsTheRaceOnlyForABikeInsideIt) {
     }
 }
 
+TEST_F(Bombs, APlayTestIsNotEndedByTheBlastButBeeps) {
+    trackEditMode = 2;
+    addBomb(100, 110, 0, 5, 3, 10, 3);
+    armBombs(100, 5);
+    raceBike.x = 105;
+    runBombOut();
+    trackEditMode = 0;
+    EXPECT_EQ(fatalCause, 0) << "ending the run would clear the track being built";
+    const auto beeps = headless::eventsOf("beep");
+    ASSERT_EQ(beeps.size(), 1u);
+    EXPECT_EQ(beeps[0].get("hz"), "440");
+    EXPECT_EQ(beeps[0].get("ms"), "100");
+}
+
 TEST_F(Bombs, NothingBeepsWhileBuilding) {
     addBomb(100, 110, 0, 5, 3, 10, 20);
     armBombs(105, 2);
