@@ -5,7 +5,7 @@ add_test(NAME window_under_xvfb
 set_tests_properties(window_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 # The real game with the shipped packs on a private desktop: a new player's
 # story, the signals and the lost display that end it, and no display at all.
-foreach(case story signals display-loss no-display)
+foreach(case story signals display-loss no-display track-tools)
   add_test(NAME game_under_xvfb_${case}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/game_under_xvfb.sh ${case} $<TARGET_FILE:tarvex>
                    ${CMAKE_BINARY_DIR}/test-packs)

@@ -7,6 +7,7 @@
 #   signals       SIGTERM, SIGINT and SIGHUP end the game as a close request
 #   display-loss  the X server goes away under the game
 #   no-display    no desktop session at all
+#   track-tools   with --track-tools, a track built through a form and saved
 # Exit 77 (skipped) only when Xvfb cannot start.
 set -uo pipefail
 
@@ -22,14 +23,15 @@ ln -s "$packs/sounds.dat" "$packs/map.dat" "$folder/"
 audio=$work/audio.raw
 greeting="Welcome! Select an option and press enter to activate."
 
-# Starts the game in $folder and forgets what was spoken before. Job control
+# Starts the game in $folder (with the options given) and forgets what was
+# spoken before. Job control
 # is on while it starts, so the game does not inherit the ignored SIGINT of a
 # background job.
 start_game() {
     : >"$work/spoken"
     heard_at=0
     set -m
-    (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$game" \
+    (cd "$folder" && exec env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$game" "$@" \
         </dev/null >/dev/null 2>>"$work/game.stderr") &
     game_pid=$!
     set +m
@@ -218,8 +220,42 @@ no-display)
     written=$(find "$folder" -mindepth 1 -not -name sounds.dat -not -name map.dat)
     [[ -z "$written" ]] || fail "the game wrote files without a display: $written"
     ;;
+track-tools)
+    # Typed text reaches the dialogs and the builder's forms through the
+    # desktop's text input.
+    start_xvfb
+    start_speech_server
+    start_game --track-tools
+    hear_first "$greeting Enter the shop"
+    answer c "create a track"
+    answer Return "enter the name of this track"
+    xdotool type --delay 50 "Road" || fail "xdotool could not type"
+    hear "d"
+    answer Return "Enter the length of this track"
+    press Return
+    answer p "build menu"
+    answer r "ramp"
+    answer Return "ramp. leftmost x, edit, blank"
+    for field in 5 9 2; do
+        xdotool type --delay 50 "$field" || fail "xdotool could not type"
+        hear "$field"
+        press Tab
+    done
+    hear "OK, button"
+    press Return
+    answer p "build menu"
+    answer End "return to the game"
+    answer Up "save this map for packing"
+    answer Return "$greeting Enter the shop"
+    expected=$(printf 'Road\r\nlength 500\r\nreward 0\r\nramp 5 9 2\r\n')
+    [[ "$(cat "$folder/maps/Road.mpp" 2>/dev/null)" == "$expected" ]] ||
+        fail "maps/Road.mpp holds $(od -c "$folder/maps/Road.mpp" 2>&1 | head -5)"
+    mark
+    "$here/close_window.py" "$(game_window)" || fail "the close request could not be sent"
+    expect_quit "the close request"
+    ;;
 *)
-    echo "usage: game_under_xvfb.sh story|signals|display-loss|no-display PATH_TO_TARVEX PACKS_DIR" >&2
+    echo "usage: game_under_xvfb.sh story|signals|display-loss|no-display|track-tools PATH_TO_TARVEX PACKS_DIR" >&2
     exit 2
     ;;
 esac
