@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,11 +206,6 @@ TEST_F(BuilderTest, AmbienceCannotBeConfirmedBeforeASoundIsChosen) {
     EXPECT_TRUE(looped) << "the ambience is heard at once";
 }
 
-}  // namespace
-}  // namespace tarvex::test
-
-namespace tarvex::test {
-namespace {
 
 TEST(TrackName, OnlyNamesThatStayOneFileInTheMapsFolderAreTaken) {
     const std::pair<std::string, bool> cases[] = {
@@ -291,6 +287,42 @@ TEST_F(BuilderTest, AttributesSetTheRewardAndMusicAndSayWhenTheMusicIsMissing) {
     EXPECT_EQ(builderTravelPoint, "Next.mpp");
     EXPECT_TRUE(spokenContaining("Error, music improperly set")) << "menumusic-b.flac is not in the pack";
     EXPECT_EQ(isSoundPlaying(racePool, trackMusic), 1);
+}
+
+
+TEST_F(BuilderTest, RaceKeysSwitchModesPauseTheMusicAndOpenTheBuildMenu) {
+    registerBuilder();
+    const auto press = [](int code) {
+        keyState[code] = 1;
+        const bool left = handleRaceKeys();
+        keyState[code] = 0;
+        handleRaceKeys();
+        return left;
+    };
+    raceBike.x = 40;
+    press(key::F5);
+    EXPECT_EQ(trackEditMode, 2);
+    EXPECT_TRUE(wasSpoken("playtest mode."));
+    EXPECT_EQ(raceBike.x, 0) << "a play-test starts from the start";
+    raceBike.x = 40;
+    press(key::F5);
+    EXPECT_EQ(trackEditMode, 1);
+    EXPECT_TRUE(wasSpoken("builder mode."));
+    EXPECT_EQ(raceBike.x, 40) << "back to building where the bike is";
+
+    builderMusicName = "menumusic.flac";
+    trackMusic = playSound(racePool, "menumusic.flac", 1, 0, 0, 0, -60, 100);
+    trackMusicAlt = playSound(racePool, "menu1_open.flac", 1, 0, 0, 0, -50, 100);
+    press(key::F3);
+    EXPECT_EQ(isSoundPlaying(racePool, trackMusic), 0);
+    EXPECT_EQ(isSoundPlaying(racePool, trackMusicAlt), 0);
+    press(key::F3);
+    EXPECT_EQ(isSoundPlaying(racePool, trackMusic), 1);
+    EXPECT_EQ(isSoundPlaying(racePool, trackMusicAlt), 1);
+
+    script("wait 10\npress Escape\n");
+    EXPECT_FALSE(press(key::P)) << "Escape in the build menu goes on riding";
+    EXPECT_TRUE(wasSpoken("build menu. Select an element to build positioned at 40"));
 }
 
 }  // namespace
