@@ -69,6 +69,18 @@ std::string askTrackName() {
     }
 }
 
+// Asks for the track's length until it is a number above 0 (a track file
+// without one is refused when loaded); 0 when the author gave none.
+int32_t askTrackLength() {
+    for (;;) {
+        const std::string answer = platform::textInput("length?", "Enter the length of this track.", "500");
+        if (answer.empty()) return 0;
+        const int32_t length = readNumber(answer);
+        if (length > 0) return length;
+        readOutDialog("A track needs a length of at least 1 square. Please enter another one.", builderDialog);
+    }
+}
+
 void moveBike() {
     const std::string answer =
         platform::textInput("coordinates", "please enter x coordinate to move to", "");
@@ -111,12 +123,12 @@ Screen createTrack() {
     }
     currentTrackName = name;
     builderText = name + lineEnd;
-    const std::string length = platform::textInput("length?", "Enter the length of this track.", "500");
-    if (length.empty()) {
+    const int32_t length = askTrackLength();
+    if (length == 0) {
         clearTrack();
         return Screen{ScreenKind::MainMenu};
     }
-    trackLength = readNumber(length);
+    trackLength = length;
     builderText += "length " + std::to_string(trackLength) + lineEnd;
     trackEditMode = 1;
     return race;
