@@ -82,8 +82,7 @@ int32_t askTrackLength() {
 }
 
 void moveBike() {
-    const std::string answer =
-        platform::textInput("coordinates", "please enter x coordinate to move to", "");
+    const std::string answer = platform::textInput("coordinates", "please enter x coordinate to move to", "");
     if (answer.empty()) return;
     Bike& bike = raceBike;
     bike.x = readNumber(fieldWithRandom(answer, 1, " ", 1));

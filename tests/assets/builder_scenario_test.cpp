@@ -123,8 +123,11 @@ TEST(BuilderScenario, ATrackBuiltByEarIsSavedPackedAndRacedInAFreshRun) {
         vent = vent || event.get("name") == "vent.flac";
     }
     EXPECT_TRUE(music && vent) << "the track's music and ambience play";
-    EXPECT_TRUE(firstSpokenStartingWith("driving on ").has_value() || firstSpokenStartingWith("flying on ").has_value() ||
-                firstSpokenStartingWith("crashed").has_value());
+    // C answers from the track: riding, flying or getting up after a crash.
+    const std::regex position("(driving|flying|crashed, recovering) on [0-9]+, [0-9]+");
+    bool answered = false;
+    for (const std::string& text : headless::spoken()) answered = answered || std::regex_match(text, position);
+    EXPECT_TRUE(answered) << "the race runs";
 }
 
 }  // namespace

@@ -57,42 +57,45 @@ protected:
 };
 
 TEST_F(BuilderTest, EachFormPlacesItsElementAndOnlyCommandKindsAddALine) {
+    using Fields = std::vector<int32_t>;
     struct Case {
         const char* kind;
         std::vector<std::string> values;
-        std::string line;  // appended to the track text, or ""
-        std::function<void()> check;
+        std::string line;               // appended to the track text, or ""
+        std::function<Fields()> placed;  // what the first element of the kind holds
+        Fields expected;
+    };
+    const auto boxCount = [] {
+        int32_t placed = 0;
+        for (const Box& box : boxes) placed += box.x > 0 ? 1 : 0;
+        return Fields{placed};
     };
     const Case cases[] = {
-        {"ramp", {"5", "9", "2"}, "", [] { EXPECT_EQ((std::vector{ramps[0].x1, ramps[0].x2, ramps[0].height}), (std::vector{5, 9, 2})); }},
+        {"ramp", {"5", "9", "2"}, "", [] { return Fields{ramps[0].x1, ramps[0].x2, ramps[0].height}; }, {5, 9, 2}},
         {"skydest", {"10", "20", "30"}, "",
-         [] { EXPECT_EQ((std::vector{skyDestroyers[0].x1, skyDestroyers[0].x2, skyDestroyers[0].height}), (std::vector{10, 20, 30})); }},
+         [] { return Fields{skyDestroyers[0].x1, skyDestroyers[0].x2, skyDestroyers[0].height}; }, {10, 20, 30}},
         {"cstrip", {"3", "4", "1"}, "",
-         [] { EXPECT_EQ((std::vector{coolingStrips[0].x1, coolingStrips[0].x2, coolingStrips[0].y}), (std::vector{3, 4, 1})); }},
+         [] { return Fields{coolingStrips[0].x1, coolingStrips[0].x2, coolingStrips[0].y}; }, {3, 4, 1}},
         {"bomb", {"1", "2", "3", "4", "5", "6", "7"}, "",
          [] {
              const Bomb& b = bombs[0];
-             EXPECT_EQ((std::vector{b.x1, b.x2, b.y1, b.y2, b.triggerReach, b.triggerHeight, b.beeps}),
-                       (std::vector{1, 2, 3, 4, 5, 6, 7}));
-         }},
+             return Fields{b.x1, b.x2, b.y1, b.y2, b.triggerReach, b.triggerHeight, b.beeps};
+         },
+         {1, 2, 3, 4, 5, 6, 7}},
         {"barrier", {"5", "6", "0", "50", "300"}, "",
          [] {
              const Barrier& b = barriers[0];
-             EXPECT_EQ((std::vector{b.x1, b.x2, b.y1, b.y2, b.maxStrength}), (std::vector{5, 6, 0, 50, 300}));
-         }},
+             return Fields{b.x1, b.x2, b.y1, b.y2, b.maxStrength};
+         },
+         {5, 6, 0, 50, 300}},
+        // Mud from 0 to 10 high; the blank lower y reads 0.
         {"terrain", {"0", "100", "", "10", "mud"}, "terrain 0 100 0 10 mud\r\n",
-         [] {
-             EXPECT_EQ(surfaceAt(50, 5), "mud");
-             EXPECT_EQ(surfaceAt(50, 11), "");
-         }},
-        {"manyboxes", {"100", "200", "0", "5", "1", "3"}, "manyboxes 100 200 0 5 1 3\r\n",
-         [] {
-             int placed = 0;
-             for (const Box& box : boxes) placed += box.x > 0 ? 1 : 0;
-             EXPECT_EQ(placed, 6) << "a series of 5 holds 0..5, as a track file's does";
-         }},
+         [] { return Fields{surfaceAt(50, 0) == "mud", surfaceAt(50, 10) == "mud", surfaceAt(50, 11) == "mud"}; },
+         {1, 1, 0}},
+        // A series of 5 holds boxes 0..5, as a track file's does.
+        {"manyboxes", {"100", "200", "0", "5", "1", "3"}, "manyboxes 100 200 0 5 1 3\r\n", boxCount, {6}},
         {"stoplight", {"40", "1"}, "stoplight 40 1 10\r\n",
-         [] { EXPECT_EQ((std::vector{stopLights[0].x, stopLights[0].state, stopLights[0].ticksLeft}), (std::vector{40, 1, 10})); }},
+         [] { return Fields{stopLights[0].x, stopLights[0].state, stopLights[0].ticksLeft}; }, {40, 1, 10}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -104,13 +107,13 @@ TEST_F(BuilderTest, EachFormPlacesItsElementAndOnlyCommandKindsAddALine) {
             elementForm(c.kind);
         }
         EXPECT_EQ(builderText, before + c.line) << c.kind;
-        c.check();
+        EXPECT_EQ(c.placed(), c.expected) << c.kind;
     }
 }
 
 TEST_F(BuilderTest, CancelPlacesNothing) {
-    const char* kinds[] = {"ramp", "skydest", "cstrip", "bomb", "barrier", "manybarriers", "terrain", "manyboxes", "amb",
-                           "stoplight", "ramps"};
+    const char* kinds[] = {"ramp",      "skydest", "cstrip", "bomb",      "barrier", "manybarriers",
+                           "terrain",   "manyboxes", "amb",  "stoplight", "ramps"};
     for (const char* kind : kinds) {
         // Escape after filling every field, and Return on Cancel (the last
         // control, reached by going up from the first).
