@@ -158,6 +158,8 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
         bool stop = false;
         for (const StopLight& light : stopLights)
             stop = stop || (light.x > 0 && light.state > 1 && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
+        // ...but never while a bomb beeps: a fine is better than the blast.
+        for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
         headless::setKey(key::Space, stop);
         racePass();
