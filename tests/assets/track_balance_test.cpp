@@ -18,6 +18,7 @@
 #include "race/race.h"
 #include "shipped_files.h"
 #include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
 #include "track_rides.h"
@@ -116,7 +117,7 @@ TEST_P(TrackBalance, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHel
     for (const Bike& rider : ridersOf(track)) {
         loadForRide(rider, file, track.bytes, 1);
         const std::vector<int32_t> from = standstills();
-        const int32_t end = trackLength;
+        const int32_t end = currentTrack.length;
         ASSERT_GT(from.size(), 1u) << track.name << " has no ramp";
         for (size_t i = 0; i < from.size(); ++i) {
             const int32_t target = i + 1 < from.size() ? from[i + 1] : end;
@@ -262,13 +263,13 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
         if (item.key == "strikeout") item.basePrice = 19000;
     garage.clear();
     currentBike = Bike{};
-    money = 12100;
+    career.money = 12100;
     auto buy = [](const std::string& key, const std::string& before) {
         priceShopList();
         const auto item = std::find_if(upgradeList.begin(), upgradeList.end(), [&](const Upgrade& u) { return u.key == key; });
         ASSERT_NE(item, upgradeList.end()) << key;
-        ASSERT_LE(item->price, money) << "before " << before << ": " << key << " costs " << item->price << ", the balance is "
-                                      << money;
+        ASSERT_LE(item->price, career.money) << "before " << before << ": " << key << " costs " << item->price << ", the balance is "
+                                      << career.money;
         if (item->category == "bike") buyBike(*item);
         else buyUpgrade(*item);
     };
@@ -285,9 +286,9 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
             const RaceRun run = raceStoppingAtLights(600000);
             ASSERT_TRUE(run.finished) << track.name << ", " << describe(currentBike) << ", race " << win;
             const int32_t reward = raceReward(run.score, run.rewardLeft, 0);
-            money += reward;
+            career.money += reward;
             std::printf("%-28s race %u: %5.1f s, %d crashes, score %6d, reward %5d, balance %6d\n", track.name.c_str(), win,
-                        run.ms / 1000.0, run.crashes, run.score, reward, money);
+                        run.ms / 1000.0, run.crashes, run.score, reward, career.money);
         }
     }
 }
