@@ -111,7 +111,7 @@ bool initialiseGame() {
     platform::openAudioOutput();
     clearKeyLatches();
     keyState.fill(0);
-    now = platform::clockMs();
+    raceClock.now = platform::clockMs();
 
     // Step 7: the interface pool.
     createStartupPool(interfacePool);
@@ -122,7 +122,6 @@ bool initialiseGame() {
     // Steps 9 and 10.
     registerUpgrades();
     clearTerrain();
-    engineerPeriodBase = 455;
 
     // Step 11: the window.
     return platform::openWindow("Tarvex, testing build " + std::to_string(buildNumber), 500, 500);
@@ -171,7 +170,7 @@ void startGame() {
     // Steps 15 and 16: the settings, clamped.
     readSettings();
     menuState.musicVolume = clamp(menuState.musicVolume, -10, 0);
-    skipReadDialogs = clamp(skipReadDialogs, 0, 1);
+    settings.skipReadDialogs = clamp(settings.skipReadDialogs, 0, 1);
 
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();

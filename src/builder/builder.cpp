@@ -113,30 +113,30 @@ std::string trackNameProblem(const std::string& name) {
 }
 
 Screen createTrack() {
-    builderText.clear();
+    builder.text.clear();
     const Screen race = setUpRace("c");
     const std::string name = askTrackName();
     if (name.empty()) {
         clearTrack();
         return Screen{ScreenKind::MainMenu};
     }
-    currentTrackName = name;
-    builderText = name + lineEnd;
+    currentTrack.name = name;
+    builder.text = name + lineEnd;
     const int32_t length = askTrackLength();
     if (length == 0) {
         clearTrack();
         return Screen{ScreenKind::MainMenu};
     }
-    trackLength = length;
-    builderText += "length " + std::to_string(trackLength) + lineEnd;
-    trackEditMode = 1;
+    currentTrack.length = length;
+    builder.text += "length " + std::to_string(currentTrack.length) + lineEnd;
+    builder.editMode = EditMode::Builder;
     return race;
 }
 
 std::string trackFileText() {
-    std::string text = builderText + "reward " + std::to_string(rewardLeft) + lineEnd;
-    if (!builderTravelPoint.empty()) text += "tpoint " + builderTravelPoint + lineEnd;
-    if (!builderMusicName.empty()) text += "music " + builderMusicName + lineEnd;
+    std::string text = builder.text + "reward " + std::to_string(currentTrack.rewardLeft) + lineEnd;
+    if (!builder.travelPoint.empty()) text += "tpoint " + builder.travelPoint + lineEnd;
+    if (!builder.musicName.empty()) text += "music " + builder.musicName + lineEnd;
     // A barrier shot down while play-testing is written with the strength it
     // was placed with.
     for (const Barrier& b : barriers) {
@@ -161,14 +161,14 @@ std::string trackFileText() {
 
 bool saveTrack() {
     const std::string text = trackFileText();
-    const std::string problem = writeTrackFile("maps/" + currentTrackName + ".mpp", utf8ToWindows1252(text));
+    const std::string problem = writeTrackFile("maps/" + currentTrack.name + ".mpp", utf8ToWindows1252(text));
     if (!problem.empty()) {
         // Nothing is lost: the author can free the folder and save again.
         readOutDialog("The track could not be saved: " + problem, builderDialog);
         return false;
     }
-    builderText = text;
-    trackEditMode = 0;
+    builder.text = text;
+    builder.editMode = EditMode::Racing;
     clearTrack();
     return true;
 }

@@ -77,7 +77,7 @@ std::vector<FormControl> kindFields(const KindForm& kind) {
 }
 
 // Adds a line of the track file to the text being built.
-void appendLine(const std::string& line) { builderText += line + "\r\n"; }
+void appendLine(const std::string& line) { builder.text += line + "\r\n"; }
 
 bool hasOk(const Form& form) {
     for (const FormControl& control : form.controls) {
@@ -195,26 +195,26 @@ void placeBarrierGroup(int32_t x1, int32_t x2, int32_t weakest, int32_t stronges
         const int32_t top = random(100, 200);
         addBarrier(x, right, 0, top, random(weakest, strongest));
         x += random(5, 8);
-        if (x >= x2 || x >= trackLength - 5) break;
+        if (x >= x2 || x >= currentTrack.length - 5) break;
     }
 }
 
 void attributesForm() {
     Form form = makeForm("set map attributes", {{"reward", "1000"}, {"music"}, {"travelpoint"}});
     if (runForm(form) == okButton) {
-        rewardLeft = fieldNumber(form, "reward");
-        builderMusicName = fieldText(form, "music");
-        builderTravelPoint = fieldText(form, "travelpoint");
+        currentTrack.rewardLeft = fieldNumber(form, "reward");
+        builder.musicName = fieldText(form, "music");
+        builder.travelPoint = fieldText(form, "travelpoint");
     }
-    if (builderMusicName.empty()) return;
+    if (builder.musicName.empty()) return;
     // Sounds already playing under the old handles play on.
-    trackMusic = playSound(racePool, builderMusicName, 1, 0, 0, 0, -60, 100);
-    trackMusicAlt = playSound(racePool, withoutAll(builderMusicName, ".flac") + "-b.flac", 1, 0, 0, 0, -50, 100);
-    if (trackMusic < 1 || trackMusicAlt < 1) {
+    currentTrack.music = playSound(racePool, builder.musicName, 1, 0, 0, 0, -60, 100);
+    currentTrack.musicAlt = playSound(racePool, withoutAll(builder.musicName, ".flac") + "-b.flac", 1, 0, 0, 0, -50, 100);
+    if (currentTrack.music < 1 || currentTrack.musicAlt < 1) {
         readOutDialog("Error, music improperly set", {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
     }
-    rewindSound(racePool, trackMusic);
-    rewindSound(racePool, trackMusicAlt);
+    rewindSound(racePool, currentTrack.music);
+    rewindSound(racePool, currentTrack.musicAlt);
 }
 
 std::string pickSound() {

@@ -49,7 +49,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs = 60000);
 
 // A whole race from the start as a careful player rides it: X held, except
 // that the rider brakes and waits before a stop light that is not green
-// (heard by its tick) within 12 squares ahead. Crashes and all, until the
+// (heard by its tick) within 12 squares ahead, unless a bomb is beeping. Crashes and all, until the
 // finish, a fatal hazard or timeoutMs of race time.
 struct RaceRun {
     bool finished = false;

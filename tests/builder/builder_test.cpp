@@ -27,12 +27,12 @@ protected:
             createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
             setPoolPack(pool, "sounds.dat");
         }
-        trackEditMode = 1;
-        currentTrackName = "T";
-        builderText = "T\r\nlength 10000\r\n";
-        rewardLeft = 0;
-        builderMusicName.clear();
-        builderTravelPoint.clear();
+        builder.editMode = EditMode::Builder;
+        currentTrack.name = "T";
+        builder.text = "T\r\nlength 10000\r\n";
+        currentTrack.rewardLeft = 0;
+        builder.musicName.clear();
+        builder.travelPoint.clear();
     }
     static void script(const std::string& text) {
         std::string error;
@@ -99,14 +99,14 @@ TEST_F(BuilderTest, EachFormPlacesItsElementAndOnlyCommandKindsAddALine) {
     };
     for (const Case& c : cases) {
         SetUp();
-        const std::string before = builderText;
+        const std::string before = builder.text;
         script(fill(c.values));
         if (std::string(c.kind) == "stoplight") {
             stopLightOrSeriesForm(c.kind);
         } else {
             elementForm(c.kind);
         }
-        EXPECT_EQ(builderText, before + c.line) << c.kind;
+        EXPECT_EQ(builder.text, before + c.line) << c.kind;
         EXPECT_EQ(c.placed(), c.expected) << c.kind;
     }
 }
@@ -161,7 +161,7 @@ TEST_F(BuilderTest, BarrierGroupStaysBeforeItsEndAndTheTracksEnd) {
     };
     for (const Case& c : {Case{10, 30, 10000, 100, 300}, Case{10, 400, 60, 500, 200}, Case{10, 5000, 10000, 50, 50}}) {
         SetUp();
-        trackLength = c.length;
+        currentTrack.length = c.length;
         placeBarrierGroup(c.x1, c.x2, c.weakest, c.strongest);
         const int placed = count(barriers);
         ASSERT_GE(placed, 1);
@@ -200,7 +200,7 @@ TEST_F(BuilderTest, AmbienceCannotBeConfirmedBeforeASoundIsChosen) {
     EXPECT_TRUE(wasSpoken("OK is not available yet."));
     EXPECT_TRUE(wasSpoken("select sound, button"));
     EXPECT_TRUE(wasSpoken("OK, button")) << "OK is there once a sound was chosen";
-    EXPECT_EQ(builderText, "T\r\nlength 10000\r\namb 1 2 0 3 90 -5 menu1_move.flac\r\n");
+    EXPECT_EQ(builder.text, "T\r\nlength 10000\r\namb 1 2 0 3 90 -5 menu1_move.flac\r\n");
     bool looped = false;
     for (const auto& event : headless::eventsOf("sound")) {
         looped = looped || (event.get("name") == "menu1_move.flac" && event.get("pool") == "0" &&
@@ -221,11 +221,11 @@ TEST(TrackName, OnlyNamesThatStayOneFileInTheMapsFolderAreTaken) {
 }
 
 TEST_F(BuilderTest, SaveWritesTheTrackFileInItsLineOrderAndLeavesTheBuilder) {
-    currentTrackName = "Caf\xC3\xA9 Run";
-    builderText = currentTrackName + "\r\nlength 300\r\nterrain 0 10 0 5 \xE2\x82\xAC" "mud\r\n";
-    rewardLeft = 1500;
-    builderMusicName = "music2.flac";
-    builderTravelPoint = "Next.mpp";
+    currentTrack.name = "Caf\xC3\xA9 Run";
+    builder.text = currentTrack.name + "\r\nlength 300\r\nterrain 0 10 0 5 \xE2\x82\xAC" "mud\r\n";
+    currentTrack.rewardLeft = 1500;
+    builder.musicName = "music2.flac";
+    builder.travelPoint = "Next.mpp";
     addBomb(1, 2, 3, 4, 5, 6, 7);
     addCoolingStrip(3, 4, 1);
     addSkyDestroyer(10, 20, 30);
@@ -238,21 +238,21 @@ TEST_F(BuilderTest, SaveWritesTheTrackFileInItsLineOrderAndLeavesTheBuilder) {
               "Caf\xE9 Run\r\nlength 300\r\nterrain 0 10 0 5 \x80mud\r\nreward 1500\r\ntpoint Next.mpp\r\n"
               "music music2.flac\r\nbarrier 5 6 0 50 300\r\nramp 5 9 2\r\ndestroyer 10 20 30\r\ncpad 3 4 1\r\n"
               "bomb 1 2 3 4 5 6 7\r\n");
-    EXPECT_EQ(trackEditMode, 0);
+    EXPECT_EQ(builder.editMode, EditMode::Racing);
     EXPECT_EQ(ramps[0].x2, 0) << "the track is cleared";
 }
 
 TEST_F(BuilderTest, AFailedSaveIsSaidAndTheBuilderGoesOnWithEverything) {
     std::filesystem::create_directories("maps/T.mpp");  // a folder stands where the file goes
     addRamp(5, 9, 2);
-    builderText += "stoplight 40 1 10\r\n";
-    const std::string before = builderText;
+    builder.text += "stoplight 40 1 10\r\n";
+    const std::string before = builder.text;
     script("until could not be saved\nwait 10\npress Return\n");
     EXPECT_FALSE(saveTrack());
     EXPECT_TRUE(spokenContaining("The track could not be saved: Is a directory"));
-    EXPECT_EQ(builderText, before);
+    EXPECT_EQ(builder.text, before);
     EXPECT_EQ(ramps[0].x2, 9);
-    EXPECT_EQ(trackEditMode, 1);
+    EXPECT_EQ(builder.editMode, EditMode::Builder);
     // Once the way is free the same track saves, with its lines once.
     std::filesystem::remove("maps/T.mpp");
     ASSERT_TRUE(saveTrack());
@@ -274,22 +274,22 @@ TEST_F(BuilderTest, MoveTakesTheFirstNumberOfTheAnswer) {
 }
 
 TEST_F(BuilderTest, AttributesSetTheRewardAndMusicAndSayWhenTheMusicIsMissing) {
-    rewardLeft = 7;
+    currentTrack.rewardLeft = 7;
     script("wait 10\ntype 5\nwait 10\npress Escape\n");
     attributesForm();
-    EXPECT_EQ(rewardLeft, 7) << "Cancel keeps the attributes";
-    EXPECT_TRUE(builderMusicName.empty());
+    EXPECT_EQ(currentTrack.rewardLeft, 7) << "Cancel keeps the attributes";
+    EXPECT_TRUE(builder.musicName.empty());
 
     script("wait 10\npress Backspace\nwait 10\npress Backspace\nwait 10\npress Backspace\nwait 10\n"
            "press Backspace\nwait 10\ntype 1500\nwait 10\npress Tab\nwait 10\ntype menumusic.flac\nwait 10\n"
            "press Tab\nwait 10\ntype Next.mpp\nwait 10\npress Return\nuntil music improperly set\nwait 10\n"
            "press Return\n");
     attributesForm();
-    EXPECT_EQ(rewardLeft, 1500);
-    EXPECT_EQ(builderMusicName, "menumusic.flac");
-    EXPECT_EQ(builderTravelPoint, "Next.mpp");
+    EXPECT_EQ(currentTrack.rewardLeft, 1500);
+    EXPECT_EQ(builder.musicName, "menumusic.flac");
+    EXPECT_EQ(builder.travelPoint, "Next.mpp");
     EXPECT_TRUE(spokenContaining("Error, music improperly set")) << "menumusic-b.flac is not in the pack";
-    EXPECT_EQ(isSoundPlaying(racePool, trackMusic), 1);
+    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.music), 1);
 }
 
 
@@ -304,24 +304,24 @@ TEST_F(BuilderTest, RaceKeysSwitchModesPauseTheMusicAndOpenTheBuildMenu) {
     };
     raceBike.x = 40;
     press(key::F5);
-    EXPECT_EQ(trackEditMode, 2);
+    EXPECT_EQ(builder.editMode, EditMode::PlayTest);
     EXPECT_TRUE(wasSpoken("playtest mode."));
     EXPECT_EQ(raceBike.x, 0) << "a play-test starts from the start";
     raceBike.x = 40;
     press(key::F5);
-    EXPECT_EQ(trackEditMode, 1);
+    EXPECT_EQ(builder.editMode, EditMode::Builder);
     EXPECT_TRUE(wasSpoken("builder mode."));
     EXPECT_EQ(raceBike.x, 40) << "back to building where the bike is";
 
-    builderMusicName = "menumusic.flac";
-    trackMusic = playSound(racePool, "menumusic.flac", 1, 0, 0, 0, -60, 100);
-    trackMusicAlt = playSound(racePool, "menu1_open.flac", 1, 0, 0, 0, -50, 100);
+    builder.musicName = "menumusic.flac";
+    currentTrack.music = playSound(racePool, "menumusic.flac", 1, 0, 0, 0, -60, 100);
+    currentTrack.musicAlt = playSound(racePool, "menu1_open.flac", 1, 0, 0, 0, -50, 100);
     press(key::F3);
-    EXPECT_EQ(isSoundPlaying(racePool, trackMusic), 0);
-    EXPECT_EQ(isSoundPlaying(racePool, trackMusicAlt), 0);
+    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.music), 0);
+    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.musicAlt), 0);
     press(key::F3);
-    EXPECT_EQ(isSoundPlaying(racePool, trackMusic), 1);
-    EXPECT_EQ(isSoundPlaying(racePool, trackMusicAlt), 1);
+    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.music), 1);
+    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.musicAlt), 1);
 
     script("wait 10\npress Escape\n");
     EXPECT_FALSE(press(key::P)) << "Escape in the build menu goes on riding";
