@@ -107,11 +107,11 @@ std::vector<TrackFile> tour() {
     return out;
 }
 
-class TrackBalance : public ::testing::TestWithParam<std::string> {};
+class TrackRide : public ::testing::TestWithParam<std::string> {};
 
 // Each stretch from one standstill to the next, on three draws of the
 // track's random fields and of the race's own chances.
-TEST_P(TrackBalance, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHeld) {
+TEST_P(TrackRide, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHeld) {
     const TrackFile track = shippedTrack(GetParam());
     const std::string file = track.name + ".mpp";
     for (const Bike& rider : ridersOf(track)) {
@@ -132,7 +132,7 @@ TEST_P(TrackBalance, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHel
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, TrackBalance,
+INSTANTIATE_TEST_SUITE_P(Shipped, TrackRide,
                          ::testing::Values("Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
                                            "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit"),
                          [](const auto& info) {
