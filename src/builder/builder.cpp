@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/numbers.h"
-#include "core/text.h"
+#include "tracks/track_text.h"
 #include "economy/bike.h"
 #include "persistence/atomic_file.h"
 #include "platform/dialogs.h"
@@ -161,7 +161,8 @@ std::string trackFileText() {
 
 bool saveTrack() {
     const std::string text = trackFileText();
-    const std::string problem = writeTrackFile("maps/" + currentTrack.name + ".mpp", utf8ToWindows1252(text));
+    const std::string problem =
+        writeTrackFile("maps/" + currentTrack.name + ".mpp", trackfile::utf8ToWindows1252(text));
     if (!problem.empty()) {
         // Nothing is lost: the author can free the folder and save again.
         readOutDialog("The track could not be saved: " + problem, builderDialog);

@@ -8,7 +8,7 @@
 #include "builder/builder.h"
 #include "core/numbers.h"
 #include "core/random.h"
-#include "core/text.h"
+#include "tracks/track_text.h"
 #include "economy/bike.h"
 #include "state/globals.h"
 #include "state/race_state.h"
@@ -209,7 +209,8 @@ void attributesForm() {
     if (builder.musicName.empty()) return;
     // Sounds already playing under the old handles play on.
     currentTrack.music = playSound(racePool, builder.musicName, 1, 0, 0, 0, -60, 100);
-    currentTrack.musicAlt = playSound(racePool, withoutAll(builder.musicName, ".flac") + "-b.flac", 1, 0, 0, 0, -50, 100);
+    const std::string layer = trackfile::withoutAll(builder.musicName, ".flac") + "-b.flac";
+    currentTrack.musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -50, 100);
     if (currentTrack.music < 1 || currentTrack.musicAlt < 1) {
         readOutDialog("Error, music improperly set", {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
     }

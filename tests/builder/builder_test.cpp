@@ -14,6 +14,7 @@
 #include "shell/shell_sounds.h"
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
+#include "tracks/track_text.h"
 
 namespace tarvex::test {
 namespace {
@@ -326,6 +327,24 @@ TEST_F(BuilderTest, RaceKeysSwitchModesPauseTheMusicAndOpenTheBuildMenu) {
     script("wait 10\npress Escape\n");
     EXPECT_FALSE(press(key::P)) << "Escape in the build menu goes on riding";
     EXPECT_TRUE(wasSpoken("build menu. Select an element to build positioned at 40"));
+}
+
+}  // namespace
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+TEST(TrackFileCodePage, EveryByteOfTheCodePageComesBackAndOthersBecomeQuestionMarks) {
+    std::string bytes;
+    for (int c = 1; c < 256; ++c) {
+        // The five gaps of the 0x80..0x9F row have no character to come back to.
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) continue;
+        bytes += static_cast<char>(c);
+    }
+    EXPECT_EQ(trackfile::utf8ToWindows1252(trackfile::windows1252ToUtf8(bytes)), bytes);
+    // A character outside the code page, and bytes that are not UTF-8.
+    EXPECT_EQ(trackfile::utf8ToWindows1252("a\xE2\x88\x9E" "b\xC3" "c\xFF"), "a?b?c?");
 }
 
 }  // namespace

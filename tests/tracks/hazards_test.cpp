@@ -149,7 +149,7 @@ TEST_F(Bombs, TheBlastEndsTheRaceOnlyForABikeInsideIt) {
         runBombOut();
         EXPECT_EQ(bombs[0].armed, 0);
         EXPECT_EQ(bombs[0].countdown, -1);
-        EXPECT_EQ(currentRace.fatalCause, c.cause) << c.bikeX << "," << c.bikeY;
+        EXPECT_EQ(static_cast<int32_t>(currentRace.fatalCause), c.cause) << c.bikeX << "," << c.bikeY;
         armBombs(105, 2);  // a spent bomb does not arm again
         EXPECT_EQ(bombs[0].armed, 0);
     }
@@ -162,7 +162,7 @@ TEST_F(Bombs, APlayTestIsNotEndedByTheBlastButBeeps) {
     raceBike.x = 105;
     runBombOut();
     builder.editMode = EditMode::Racing;
-    EXPECT_EQ(currentRace.fatalCause, 0) << "ending the run would clear the track being built";
+    EXPECT_EQ(currentRace.fatalCause, FatalCause::None) << "ending the run would clear the track being built";
     const auto beeps = headless::eventsOf("beep");
     ASSERT_EQ(beeps.size(), 1u);
     EXPECT_EQ(beeps[0].get("hz"), "440");
