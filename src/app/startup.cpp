@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -71,6 +73,13 @@ void tellAboutUnreadableSave() {
 }  // namespace
 
 bool initialiseGame() {
+    // Decoded sounds (tens of kilobytes to megabytes each, a track's worth
+    // freed at every race's end) are mapped straight from the system and
+    // given back whole. Left to itself, glibc raises this threshold as the
+    // first ones are freed and serves later ones from the heap, which a long
+    // career then fragments, race after race.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
     // Closing the window quits as the main menu's "quit the game" does.
     setCloseHandler(quitGame);
     registerBuilder();

@@ -1,9 +1,10 @@
 #include "track_rides.h"
 
 #include <algorithm>
-#include <sstream>
+#include <vector>
 
 #include "economy/bike.h"
+#include "economy/upgrades.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "race/bike_physics.h"
@@ -13,7 +14,6 @@
 #include "state/race_state.h"
 #include "support/test_support.h"
 #include "tracks/elements.h"
-#include "tracks/track_list.h"
 #include "tracks/track_loader.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
@@ -21,11 +21,18 @@
 namespace tarvex::test {
 
 Bike stockBike(size_t catalogueIndex) {
-    if (bikeCatalogue.size() < 4) {
+    // Filled once, leaving the game's catalogue and shop list as they were.
+    static const std::vector<Bike> stock = [] {
+        const std::vector<Bike> catalogue = bikeCatalogue;
+        const std::vector<Upgrade> items = upgradeList;
         bikeCatalogue.clear();
         fillBikeCatalogue();
-    }
-    return bikeCatalogue.at(catalogueIndex);
+        std::vector<Bike> fresh = bikeCatalogue;
+        bikeCatalogue = catalogue;
+        upgradeList = items;
+        return fresh;
+    }();
+    return stock.at(catalogueIndex);
 }
 
 namespace {
@@ -117,17 +124,10 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
     RideResult r;
     const int32_t end = headless::clock() + timeoutMs;
     int32_t lastX = b.x;
-    bool wasAirborne = false;
     while (headless::clock() < end) {
         racePass();
-        r.topSpeed = std::max(r.topSpeed, b.speed);
         r.topHeight = std::max(r.topHeight, b.y);
-        if (b.airborne != 0 && !wasAirborne && r.takeOffSpeed < 0 && b.crashed == 0) r.takeOffSpeed = b.speed;
-        if (wasAirborne && b.airborne == 0 && r.landedAt < 0 && b.crashed == 0) r.landedAt = b.x;
-        wasAirborne = b.airborne != 0;
         r.x = b.x;
-        if (b.crashed == 0)
-            while (static_cast<int32_t>(r.heightAt.size()) <= b.x - from) r.heightAt.push_back(b.y);
         if (currentRace.fatalCause != FatalCause::None) {
             r.end = RideEnd::Fatal;
             break;
@@ -158,6 +158,8 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
         bool stop = false;
         for (const StopLight& light : stopLights)
             stop = stop || (light.x > 0 && light.state > 1 && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
+        // ...but never while a bomb beeps: a fine is better than the blast.
+        for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
         headless::setKey(key::Space, stop);
         racePass();
