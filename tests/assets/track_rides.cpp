@@ -157,7 +157,7 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     while (headless::clock() - start < timeoutMs && currentRace.fatalCause == FatalCause::None && !currentRace.finished) {
         bool stop = false;
         for (const StopLight& light : stopLights)
-            stop = stop || (light.x > 0 && light.state > 1 && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
+            stop = stop || (light.x > 0 && light.state >= stopLightOrange && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
         // ...but never while a bomb beeps: a fine is better than the blast.
         for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
