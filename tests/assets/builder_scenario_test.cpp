@@ -8,7 +8,6 @@
 
 #include "app/startup.h"
 #include "platform/headless/headless.h"
-#include "shell/shell_sounds.h"
 #include "shipped_files.h"
 #include "state/globals.h"
 #include "support/test_support.h"
@@ -82,7 +81,7 @@ TEST(BuilderScenario, ATrackBuiltByEarIsSavedPackedAndRacedInAFreshRun) {
     prepareCareer(firstTrackName, 0);
     {
         TrackTools tools;
-        shelltest::playGame(authorScript());
+        ASSERT_EQ(runGame(authorScript()), 0) << "the author quits from the main menu";
     }
     EXPECT_TRUE(wasSpoken("playtest mode."));
     bool finishBeep = false;
@@ -113,8 +112,10 @@ TEST(BuilderScenario, ATrackBuiltByEarIsSavedPackedAndRacedInAFreshRun) {
     std::filesystem::remove("sounds.dat");
     prepareCareer("Test Run.mpp", 0);
     writeFile("map.dat", packed);
-    shelltest::playGame("until Single race\nwait 100\npress Return\nuntil Test Run\nwait 100\npress Return\nwait 2000\n"
-         "hold X 3000\npress C\nwait 100\n");
+    const int ended = runGame(
+        "until Single race\nwait 100\npress Return\nuntil Test Run\nwait 100\npress Return\nwait 2000\n"
+        "hold X 3000\npress C\nwait 100\n");
+    EXPECT_EQ(ended, scriptRanOut) << "the race is still on";
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
     EXPECT_FALSE(spokenContaining("could not be found"));
     bool music = false, vent = false;
