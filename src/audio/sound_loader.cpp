@@ -38,7 +38,9 @@ platform::SoundHandle soundFromEntry(SoundCacheEntry& entry) {
         entry.decoded = platform::decodeAudio(entry.data.data(), entry.data.size());
         entry.decodeTried = true;
     }
-    return platform::createSound(entry.decoded);
+    const platform::SoundHandle sound = platform::createSound(entry.decoded);
+    platform::nameSoundObject(sound, entry.name);
+    return sound;
 }
 
 platform::SoundHandle loadFromPack(PackReader& pack, const std::string& name) {

@@ -1,0 +1,96 @@
+// tarvex-autopilot: a player that only listens. It runs the game in the
+// simulator as a child process (interactive, hearing) and decides from
+// nothing but what the simulator prints: the words spoken and the voices heard.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "career.h"
+
+namespace {
+
+constexpr const char* usageText =
+    "usage: tarvex-autopilot [--sim PATH] [--dir DIR] [--seed N] [--save FILE]\n"
+    "                        [--bike NAME --track NAME] [--attempts N] [--race-limit S] [--log FILE] [--verbose]\n";
+
+int usage() {
+    std::fputs(usageText, stderr);
+    return 2;
+}
+
+// The simulator beside this program, as the build puts them.
+std::string defaultSimulator() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("tarvex-sim") : (self.parent_path() / "tarvex-sim").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    autopilot::Options options;
+    options.sim = defaultSimulator();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usageText, stdout);
+            return 0;
+        } else if (arg == "--sim" && hasValue) {
+            options.sim = argv[++i];
+        } else if (arg == "--dir" && hasValue) {
+            options.dir = argv[++i];
+        } else if (arg == "--save" && hasValue) {
+            options.save = argv[++i];
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--bike" && hasValue) {
+            options.bike = argv[++i];
+        } else if (arg == "--track" && hasValue) {
+            options.track = argv[++i];
+        } else if (arg == "--attempts" && hasValue) {
+            options.attempts = std::atoi(argv[++i]);
+        } else if (arg == "--race-limit" && hasValue) {
+            options.raceLimitMs = std::atoi(argv[++i]) * 1000;
+        } else if (arg == "--log" && hasValue) {
+            options.log = argv[++i];
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else {
+            return usage();
+        }
+    }
+    if (!options.bike.empty() && options.track.empty()) return usage();
+    if (!options.save.empty()) {
+        // The save is handed to the game as it is; the autopilot never reads it.
+        std::error_code error;
+        std::filesystem::copy_file(options.save, std::filesystem::path(options.dir) / "TerrainData.dat",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            std::fprintf(stderr, "tarvex-autopilot: cannot copy the save %s: %s\n", options.save.c_str(),
+                         error.message().c_str());
+            return 2;
+        }
+    }
+
+    const auto began = std::chrono::steady_clock::now();
+    autopilot::Simulator sim;
+    if (!options.log.empty()) sim.log = std::fopen(options.log.c_str(), "w");
+    if (!sim.start({options.sim, "--interactive", "--hear", "--seed", std::to_string(options.seed), "--dir",
+                    options.dir})) {
+        std::fprintf(stderr, "tarvex-autopilot: cannot start %s\n", options.sim.c_str());
+        return 2;
+    }
+    const autopilot::CareerReport report = autopilot::playCareer(sim, options);
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    autopilot::printReport(report, real);
+    if (options.verbose) std::fprintf(stderr, "%lld commands\n", static_cast<long long>(sim.commands));
+    if (sim.log != nullptr) std::fclose(sim.log);
+    const bool done = options.track.empty() ? report.tourFinished : report.trackFinished;
+    return done ? 0 : 1;
+}
