@@ -146,6 +146,9 @@ bool Career::awaitSpeech(const std::string& part, int32_t ms) {
 // In a menu: from the top, down item by item until a label is wanted; then
 // Return. Empty when the menu ended without one.
 std::string Career::choose(const std::function<bool(const std::string&)>& wanted, int32_t pauseMs) {
+    // Home says the first item only when it moves there: go to the end first.
+    sim_.run("press End");
+    sim_.run("wait " + std::to_string(pauseMs));
     takeSpeech(sim_);
     sim_.run("press Home");
     std::string previous;
@@ -285,7 +288,7 @@ void Career::record(const std::string& track, const RaceResult& result) {
             break;
         case Outcome::Abandoned:
             ++t.abandoned;
-            ++t.causes["time limit"];
+            ++t.causes[result.cause];
             break;
         default:
             break;
@@ -330,7 +333,8 @@ bool Career::singleRace(const std::string& track) {
 
 bool Career::selectBike(const std::string& name) {
     if (!chooseItem("Visit your hangar")) return false;
-    sim_.run("wait 400");
+    awaitSpeech("Hangar.", 5000);  // the hangar listens once it has spoken
+    sim_.run("wait 200");
     if (choose([&](const std::string& label) { return startsWith(label, "bike: " + name + "."); }).empty()) {
         return false;
     }
@@ -367,6 +371,8 @@ std::string Career::firstTrack() {
     if (!chooseItem("Single race")) return name;
     awaitSpeech("Select a track.", 2000);
     sim_.run("wait 300");
+    sim_.run("press End");
+    sim_.run("wait 150");
     takeSpeech(sim_);
     sim_.run("press Home");
     sim_.run("wait 150");
@@ -435,17 +441,6 @@ CareerReport Career::play() {
 }
 
 }  // namespace
-
-int crashCluster(std::vector<int> squares) {
-    std::sort(squares.begin(), squares.end());
-    int best = 0;
-    size_t first = 0;
-    for (size_t last = 0; last < squares.size(); ++last) {
-        while (squares[last] - squares[first] > 30) ++first;
-        best = std::max(best, static_cast<int>(last - first + 1));
-    }
-    return best;
-}
 
 CareerReport playCareer(Simulator& sim, const Options& options) {
     Career career(sim, options);

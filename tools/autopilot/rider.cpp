@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace autopilot {
 
@@ -18,6 +19,7 @@ constexpr double dbPerSquare = 0.85;
 constexpr int32_t stepMs = 40;        // one look and decision
 constexpr int32_t lightTickMs = 1100; // a stop light ticks this often
 constexpr int ticksPerState = 10;     // and holds each colour this many ticks
+constexpr int crashLoop = 6;          // crashes within 30 squares that end an attempt
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -65,7 +67,7 @@ private:
     bool bombSaysStop();
     int targetTilt() const;
     int32_t msPerSquare() const { return std::clamp(static_cast<int32_t>(300 - 1.9 * speed_), 70, 300); }
-    void abandon();
+    void abandon(const char* why);
     bool closeCall() const;
 
     Simulator& sim_;
@@ -157,7 +159,11 @@ RaceResult Rider::run(int32_t limitMs) {
     if (hasWeapon_) sim_.run("press 1");
     while (!over_ && !sim_.ended()) {
         if (sim_.now - start > limitMs) {
-            abandon();
+            abandon("time limit");
+            break;
+        }
+        if (crashCluster(result_.crashSquares) >= crashLoop) {
+            abandon("crash loop");  // thrown back to the same place again and again: start afresh
             break;
         }
         // Where the bike is, asked every step near what needs care, else now and then.
@@ -177,24 +183,25 @@ RaceResult Rider::run(int32_t limitMs) {
     return result_;
 }
 
-void Rider::abandon() {
+void Rider::abandon(const char* why) {
     keys_.releaseAll();
     sim_.run("press Escape");
-    for (int i = 0; i < 20 && !sim_.ended(); ++i) {
-        sim_.run("wait 100");
-        bool asked = false;
-        for (const Spoken& s : sim_.heard) asked = asked || startsWith(s.text, "Exit?");
-        sim_.heard.clear();
-        if (asked) break;
-    }
-    sim_.run("wait 200");
+    auto heard = [&](const std::string& start, int32_t ms) {
+        for (int32_t waited = 0; waited < ms && !sim_.ended(); waited += 100) {
+            sim_.run("wait 100");
+            bool found = false;
+            for (const Spoken& s : sim_.heard) found = found || startsWith(s.text, start);
+            sim_.heard.clear();
+            if (found) return true;
+        }
+        return false;
+    };
+    heard("Exit?", 3000);
     sim_.run("press Down");
-    sim_.run("wait 200");
-    sim_.run("press Return");
-    sim_.run("wait 500");
-    sim_.heard.clear();
+    if (heard("yes", 2000)) sim_.run("press Return");
+    sim_.started.clear();  // what comes next (the main menu) is for the career to hear
     result_.outcome = Outcome::Abandoned;
-    result_.cause = "time limit";
+    result_.cause = why;
 }
 
 void Rider::listen() {
@@ -383,6 +390,17 @@ void Rider::decide() {
 }
 
 }  // namespace
+
+int crashCluster(std::vector<int> squares) {
+    std::sort(squares.begin(), squares.end());
+    int best = 0;
+    size_t first = 0;
+    for (size_t last = 0; last < squares.size(); ++last) {
+        while (squares[last] - squares[first] > 30) ++first;
+        best = std::max(best, static_cast<int>(last - first + 1));
+    }
+    return best;
+}
 
 RaceResult ride(Simulator& sim, bool hasWeapon, int32_t limitMs, bool verbose) {
     Rider rider(sim, hasWeapon, verbose);

@@ -37,6 +37,9 @@ private:
 // exit prompt once limitMs of virtual time have passed.
 RaceResult ride(Simulator& sim, bool hasWeapon, int32_t limitMs, bool verbose);
 
+// The most crashes among squares no more than 30 apart.
+int crashCluster(std::vector<int> squares);
+
 // Words of the game that end a race, and what they mean.
 bool raceEndText(const std::string& text, RaceResult& result);
 
