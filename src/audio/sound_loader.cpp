@@ -3,6 +3,8 @@
 // no pack.
 #include "audio/sound_loader.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "audio/pack.h"
@@ -104,6 +106,11 @@ void clearSoundCache() {
     soundCache.clear();
     soundCache.shrink_to_fit();
     soundCache.resize(1);
+    // A track's decoded sounds are tens of megabytes (its two music layers
+    // alone up to 19 MB) freed all at once here; the allocator would keep
+    // those pages, and over a long career the heap's high-water mark would
+    // creep up race after race. Hand them back to the system.
+    malloc_trim(0);
 }
 
 platform::SoundHandle loadSound(const SoundLoadRequest& request) {

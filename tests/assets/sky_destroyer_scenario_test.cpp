@@ -20,7 +20,7 @@ namespace {
 TEST(SkyDestroyerScenario, FlyingIntoADestroyerEndsTheRun) {
     TempWorkDir dir;
     // A tuned DynoRat on Frostline Pass, whose first ramp throws a fast bike
-    // up towards the destroyer hanging just after it.
+    // up towards the destroyer hanging high after it, above a stock bike's jump.
     prepareCareer("Frostline Pass.mpp", 3, [](Bike& bike) {
         bike.maxspeed = bike.maxspeedCap;
         bike.accelTime = bike.accelTimeMin;
@@ -35,6 +35,7 @@ TEST(SkyDestroyerScenario, FlyingIntoADestroyerEndsTheRun) {
         std::string error;
         ASSERT_TRUE(headless::loadScript("until Single race\nwait 200\npress Return\n"
                                          "until Frostline Pass\nwait 200\npress Return\n"
+                                         "until Press enter to continue\nwait 200\npress LeftShift Return\n"
                                          "wait 1000\ndown X\n"
                                          "until run has come 200000\nwait 100\n",
                                          error))

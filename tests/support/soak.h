@@ -96,11 +96,15 @@ inline void releaseKeys() {
     }
 }
 
-// Dialogs are answered a moment after they open; the leaving plan opens the
-// exit prompt after 20 s and chooses "yes".
+// Dialogs are answered a moment after they open; the leaving plan first
+// pages through the track's story, then opens the exit prompt after 20 s and
+// chooses "yes".
 inline void loadRaceScript(Plan plan) {
     std::string script;
-    if (plan == Plan::LeaveAfterAWhile) script += "wait 20000\npress Escape\nwait 300\npress Down\nwait 300\npress Return\n";
+    if (plan == Plan::LeaveAfterAWhile) {
+        for (int page = 0; page < 8; ++page) script += "wait 500\npress Return\n";
+        script += "wait 16000\npress Escape\nwait 300\npress Down\nwait 300\npress Return\n";
+    }
     for (int32_t ms = 0; ms < longestRaceMs + 120000; ms += 500) script += "wait 500\npress Return\n";
     std::string error;
     headless::loadScript(script, error);

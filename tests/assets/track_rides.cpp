@@ -1,0 +1,176 @@
+#include "track_rides.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "economy/bike.h"
+#include "platform/headless/headless.h"
+#include "platform/keys.h"
+#include "race/bike_physics.h"
+#include "race/engineer.h"
+#include "race/race.h"
+#include "state/globals.h"
+#include "state/race_state.h"
+#include "support/test_support.h"
+#include "tracks/elements.h"
+#include "tracks/track_list.h"
+#include "tracks/track_loader.h"
+#include "ui/menu.h"
+#include "ui/screens.h"
+
+namespace tarvex::test {
+
+Bike stockBike(size_t catalogueIndex) {
+    if (bikeCatalogue.size() < 4) {
+        bikeCatalogue.clear();
+        fillBikeCatalogue();
+    }
+    return bikeCatalogue.at(catalogueIndex);
+}
+
+namespace {
+
+std::string linesBeforeStory(const std::string& trackText, bool requirements) {
+    std::string out;
+    size_t at = 0;
+    while (at < trackText.size()) {
+        size_t end = trackText.find("\r\n", at);
+        if (end == std::string::npos) end = trackText.size();
+        const std::string line = trackText.substr(at, end - at);
+        at = end + 2;
+        if (line.rfind("story", 0) == 0) break;
+        const bool requirement =
+            line.rfind("speedreq", 0) == 0 || line.rfind("acreq", 0) == 0 || line.rfind("strikereq", 0) == 0;
+        // No sounds are loaded here: the music's second layer could not start.
+        if ((requirement && !requirements) || line.rfind("music ", 0) == 0) continue;
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string withoutStory(const std::string& trackText) { return linesBeforeStory(trackText, true); }
+std::string elementsOnly(const std::string& trackText) { return linesBeforeStory(trackText, false); }
+
+bool admits(const Bike& bike, const std::string& name, const std::string& text) {
+    resetPlatform();
+    std::string error;
+    if (!headless::loadScript("wait 100\npress Return\nwait 100\npress Return\nwait 1000\n", error)) return false;
+    trackEditMode = 0;
+    currentBike = bike;
+    setUpRace("");
+    LoadResult result = LoadResult::Refused;
+    try {
+        result = loadTrackText(name, withoutStory(text));
+    } catch (const headless::ScriptEnded&) {
+    }
+    return result == LoadResult::Loaded;
+}
+
+void loadForRide(const Bike& bike, const std::string& name, const std::string& text, unsigned seed) {
+    resetPlatform(seed);
+    trackEditMode = 0;
+    currentBike = bike;
+    setUpRace("");
+    // Stamps outlive a race, and the virtual clock starts again at 0.
+    loadStamp = tiltStamp = radarStamp = rewardStamp = 0;
+    engineer.tickStamp = 0;
+    menuState.lastFadeStep = 0;
+    loadTrackText(name, elementsOnly(text));
+}
+
+int32_t recoverySquare(int32_t crashX) {
+    Bike& b = raceBike;
+    const Bike saved = b;
+    const int32_t savedScore = score;
+    b.x = crashX;
+    b.y = 0;
+    b.crashed = 0;
+    powerTrip = 0;
+    crashBike(0);
+    const int32_t square = b.x;
+    b = saved;
+    score = savedScore;
+    return square;
+}
+
+const char* rideEndName(RideEnd end) {
+    switch (end) {
+        case RideEnd::Passed: return "passed";
+        case RideEnd::Crashed: return "crashed";
+        case RideEnd::ThrownBack: return "thrown back by a barrier";
+        case RideEnd::Fatal: return "fatal";
+        case RideEnd::TimedOut: return "timed out";
+    }
+    return "";
+}
+
+RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
+    Bike& b = raceBike;
+    b.x = from;
+    b.y = 0;
+    b.speed = 0;
+    b.rpm = 0;
+    settleBike();
+    headless::setKey(key::X, true);
+    RideResult r;
+    const int32_t end = headless::clock() + timeoutMs;
+    int32_t lastX = b.x;
+    bool wasAirborne = false;
+    while (headless::clock() < end) {
+        racePass();
+        r.topSpeed = std::max(r.topSpeed, b.speed);
+        r.topHeight = std::max(r.topHeight, b.y);
+        if (b.airborne != 0 && !wasAirborne && r.takeOffSpeed < 0 && b.crashed == 0) r.takeOffSpeed = b.speed;
+        if (wasAirborne && b.airborne == 0 && r.landedAt < 0 && b.crashed == 0) r.landedAt = b.x;
+        wasAirborne = b.airborne != 0;
+        r.x = b.x;
+        if (b.crashed == 0)
+            while (static_cast<int32_t>(r.heightAt.size()) <= b.x - from) r.heightAt.push_back(b.y);
+        if (fatalCause != 0) {
+            r.end = RideEnd::Fatal;
+            break;
+        }
+        if (b.crashed != 0) {
+            r.end = RideEnd::Crashed;
+            break;
+        }
+        if (b.x < lastX) {
+            r.end = RideEnd::ThrownBack;
+            break;
+        }
+        lastX = b.x;
+        if (finished == 1 || (b.x >= target && b.airborne == 0 && b.landing == 0)) {
+            r.end = RideEnd::Passed;
+            break;
+        }
+    }
+    headless::setKey(key::X, false);
+    return r;
+}
+
+RaceRun raceStoppingAtLights(int32_t timeoutMs) {
+    RaceRun run;
+    const int32_t start = headless::clock();
+    bool wasCrashed = false;
+    while (headless::clock() - start < timeoutMs && fatalCause == 0 && finished == 0) {
+        bool stop = false;
+        for (const StopLight& light : stopLights)
+            stop = stop || (light.x > 0 && light.state > 1 && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
+        headless::setKey(key::X, !stop);
+        headless::setKey(key::Space, stop);
+        racePass();
+        if (raceBike.crashed != 0 && !wasCrashed) ++run.crashes;
+        wasCrashed = raceBike.crashed != 0;
+    }
+    headless::setKey(key::X, false);
+    headless::setKey(key::Space, false);
+    run.finished = finished == 1 && fatalCause == 0 && raceBike.redLights <= 2;
+    run.ms = headless::clock() - start;
+    run.score = score;
+    run.rewardLeft = rewardLeft;
+    return run;
+}
+
+}  // namespace tarvex::test

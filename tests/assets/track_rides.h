@@ -1,0 +1,63 @@
+#pragma once
+// Rides on a loaded track with the real race loop: a stock bike put at a
+// square at a standstill, keys held, until it is past a square or in trouble.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+struct Bike;
+}
+
+namespace tarvex::test {
+
+// A catalogue bike as the shop sells it (index in catalogue order).
+Bike stockBike(size_t catalogueIndex);
+
+// The track text up to its story, without the music (no sounds are loaded
+// in these rides); and that without the requirement lines: what is left are
+// the elements, loaded afresh (random fields drawn again) for the bike.
+std::string withoutStory(const std::string& trackText);
+std::string elementsOnly(const std::string& trackText);
+
+// Whether the game's loader lets the bike race on the track (a refusal or a
+// grace warning is closed as a player would).
+bool admits(const Bike& bike, const std::string& name, const std::string& text);
+void loadForRide(const Bike& bike, const std::string& name, const std::string& text, unsigned seed);
+
+// Where crashBike puts the rider back after a crash at square x, found by the
+// game's own search on the loaded track.
+int32_t recoverySquare(int32_t crashX);
+
+enum class RideEnd { Passed, Crashed, ThrownBack, Fatal, TimedOut };
+const char* rideEndName(RideEnd end);
+
+struct RideResult {
+    RideEnd end = RideEnd::TimedOut;
+    int32_t x = 0;             // where the ride ended
+    double topSpeed = 0;       // on the ground or in the air
+    double takeOffSpeed = -1;  // speed at the first take-off, -1 without one
+    int32_t topHeight = 0;
+    int32_t landedAt = -1;     // square of the first touch-down
+    std::vector<int32_t> heightAt;  // height on entering each square, from the start square on
+};
+
+// From a standstill at square from, X held (nothing else), until the bike
+// stands on the ground past square target with both wheels down, crashes,
+// hits a barrier, meets a fatal hazard, or timeoutMs of race time pass.
+RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs = 60000);
+
+// A whole race from the start as a careful player rides it: X held, except
+// that the rider brakes and waits before a stop light that is not green
+// (heard by its tick) within 12 squares ahead. Crashes and all, until the
+// finish, a fatal hazard or timeoutMs of race time.
+struct RaceRun {
+    bool finished = false;
+    int32_t ms = 0;
+    int32_t score = 0;
+    int32_t rewardLeft = 0;
+    int32_t crashes = 0;
+};
+RaceRun raceStoppingAtLights(int32_t timeoutMs);
+
+}  // namespace tarvex::test
