@@ -16,7 +16,7 @@ namespace {
 
 constexpr double panPerSquare = 1.05;
 constexpr double dbPerSquare = 0.85;
-constexpr int32_t stepMs = 40;        // one look and decision
+constexpr int32_t stepMs = 50;        // one look and decision
 constexpr int32_t lightTickMs = 1100; // a stop light ticks this often
 constexpr int ticksPerState = 10;     // and holds each colour this many ticks
 constexpr int crashLoop = 6;          // crashes within 30 squares that end an attempt
