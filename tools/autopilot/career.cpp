@@ -447,30 +447,4 @@ CareerReport playCareer(Simulator& sim, const Options& options) {
     return career.play();
 }
 
-void printReport(const CareerReport& report, double realSeconds) {
-    for (const std::string& name : report.order) {
-        const TrackReport& t = report.tracks.at(name);
-        std::string causes;
-        for (const auto& [cause, count] : t.causes) {
-            causes += (causes.empty() ? "" : ", ") + cause + " " + std::to_string(count);
-        }
-        std::printf("track %s: attempts %d, wins %d, losses %d (%s), abandoned %d, refused %d, crashes %d "
-                    "(at most %d within 30 squares), best time ",
-                    name.c_str(), t.attempts, t.wins, t.losses, causes.c_str(), t.abandoned, t.refusals, t.crashes,
-                    t.worstCrashCluster);
-        if (t.bestSeconds >= 0) {
-            std::printf("%.3f s\n", t.bestSeconds);
-        } else {
-            std::printf("none\n");
-        }
-    }
-    const double virtualSeconds = report.virtualMs / 1000.0;
-    std::printf("career: tour finished %s, track finished %s, virtual time %.1f s, money %lld, bike %s%s%s\n",
-                report.tourFinished ? "yes" : "no", report.trackFinished ? "yes" : "no", virtualSeconds,
-                report.money, report.bike.empty() ? "none" : report.bike.c_str(),
-                report.stopReason.empty() ? "" : ", stopped: ", report.stopReason.c_str());
-    std::printf("speed: %.0f times real time (%.2f s real)\n", realSeconds > 0 ? virtualSeconds / realSeconds : 0.0,
-                realSeconds);
-}
-
 }  // namespace autopilot

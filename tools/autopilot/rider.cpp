@@ -36,6 +36,7 @@ double squaresAhead(const Voice& voice) {
 // A stop light, located by its ticks.
 struct Light {
     double x = 0;
+    int32_t lastTick = 0;
     int state = 0;         // 1 green, 2 orange, 3 red (the tick's sound)
     int ticksInState = 0;  // ticks heard in this colour
     bool changeHeard = false;
@@ -66,6 +67,11 @@ private:
     bool lightSaysStop(double& distance);
     bool bombSaysStop();
     int targetTilt() const;
+    // The square now: the last one said, and the squares ridden since at this speed.
+    double x() const {
+        if (crashed_ || speed_ < 1) return reportedX_;
+        return reportedX_ + static_cast<double>(sim_.now - reportedAt_) / msPerSquare();
+    }
     int32_t msPerSquare() const { return std::clamp(static_cast<int32_t>(300 - 1.9 * speed_), 70, 300); }
     void abandon(const char* why);
     bool closeCall() const;
@@ -76,7 +82,8 @@ private:
     bool verbose_;
     RaceResult result_;
     bool over_ = false;
-    int x_ = 0, y_ = 0;
+    int reportedX_ = 0, y_ = 0;
+    int32_t reportedAt_ = 0;  // when the position was last said
     bool crashed_ = false;
     bool airborne_ = false;
     double speed_ = 0;
@@ -208,9 +215,9 @@ void Rider::listen() {
     for (const Spoken& s : sim_.heard) {
         int a = 0, b = 0;
         if (std::sscanf(s.text.c_str(), "driving on %d, %d", &a, &b) == 2) {
-            x_ = a, y_ = b, crashed_ = false, airborne_ = false;
+            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = false, reportedAt_ = sim_.now;
         } else if (std::sscanf(s.text.c_str(), "flying on %d, %d", &a, &b) == 2) {
-            x_ = a, y_ = b, crashed_ = false, airborne_ = true;
+            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = true, reportedAt_ = sim_.now;
         } else if (std::sscanf(s.text.c_str(), "crashed, recovering on %d, %d", &a, &b) == 2) {
             crashed_ = true;
         } else if (raceEndText(s.text, result_)) {
@@ -232,7 +239,7 @@ void Rider::listen() {
             // From the ground the volume tells the height of its lowest square
             // (three below the one that kills).
             const double dx = squaresAhead(voice);
-            const Destroyer heard{.x = x_ + dx, .height = -voice.vol / dbPerSquare - std::fabs(dx) + 3};
+            const Destroyer heard{.x = x() + dx, .height = -voice.vol / dbPerSquare - std::fabs(dx) + 3};
             bool known = false;
             for (Destroyer& d : destroyers_) {
                 if (std::fabs(d.x - heard.x) < 6) d = heard, known = true;
@@ -245,24 +252,25 @@ void Rider::listen() {
 void Rider::hearStarted(const Voice& voice) {
     const double dx = squaresAhead(voice);
     if (voice.name == "crash.flac") {
-        result_.crashSquares.push_back(x_);
-        if (verbose_) std::fprintf(stderr, "  crash at %d (t %d)\n", x_, sim_.now);
+        result_.crashSquares.push_back(static_cast<int>(x()));
+        if (verbose_) std::fprintf(stderr, "  crash at %d (t %d)\n", static_cast<int>(x()), sim_.now);
     } else if (startsWith(voice.name, "wgen-l1-") && !hasWeapon_) {
         ++result_.barrierHits;
     } else if (startsWith(voice.name, "stoplt") && voice.name.size() > 6 && voice.name[6] >= '1' &&
                voice.name[6] <= '3') {
         if (std::fabs(dx) > 200) return;  // too far to be heard
         const int state = voice.name[6] - '0';
-        const double at = x_ + dx;
+        const double at = x() + dx;
         Light* light = nullptr;
         for (Light& known : lights_) {
             if (std::fabs(known.x - at) < 5) light = &known;
         }
         if (light == nullptr) {
-            lights_.push_back(Light{.x = at, .state = state, .ticksInState = 1});
+            lights_.push_back(Light{.x = at, .lastTick = sim_.now, .state = state, .ticksInState = 1});
             return;
         }
         light->x = at;
+        light->lastTick = sim_.now;
         if (light->state != state) {
             light->state = state;
             light->ticksInState = 1;
@@ -284,11 +292,12 @@ void Rider::hearStarted(const Voice& voice) {
 bool Rider::lightSaysStop(double& distance) {
     const Light* nearest = nullptr;
     for (const Light& light : lights_) {
-        const double d = light.x - x_;
-        if (d > 0.5 && d < 60 && (nearest == nullptr || d < nearest->x - x_)) nearest = &light;
+        if (sim_.now - light.lastTick > 3 * lightTickMs) continue;  // no longer heard: misplaced or far
+        const double d = light.x - x();
+        if (d > 0.5 && d < 60 && (nearest == nullptr || d < nearest->x - x())) nearest = &light;
     }
     if (nearest == nullptr) return false;
-    distance = nearest->x - x_;
+    distance = nearest->x - x();
     if (nearest->state == 3) return true;
     if (nearest->state != 2) return false;
     // Orange: go only when the light stays orange until the bike is past it.
@@ -300,10 +309,10 @@ bool Rider::lightSaysStop(double& distance) {
 bool Rider::closeCall() const {
     if (airborne_ || crashed_ || sim_.now - bomb_.lastBeep < 2500) return true;
     for (const Light& light : lights_) {
-        if (light.x - x_ > -2 && light.x - x_ < 50) return true;
+        if (light.x - x() > -2 && light.x - x() < 50) return true;
     }
     for (const Destroyer& d : destroyers_) {
-        if (d.x - x_ > -15 && d.x - x_ < 40) return true;
+        if (d.x - x() > -15 && d.x - x() < 40) return true;
     }
     for (const auto& [number, voice] : sim_.voices) {
         if (voice.name == "tiltalarm.flac") return true;
@@ -324,7 +333,7 @@ int Rider::targetTilt() const {
         if (voice.name == "rampdown.flac" && squaresAhead(voice) > 1.5 && squaresAhead(voice) < 30) return -4;
     }
     for (const Destroyer& d : destroyers_) {
-        const double ahead = d.x - x_;
+        const double ahead = d.x - x();
         if (ahead < -12 || ahead > 30 || d.height < 0) continue;
         if (y_ < d.height) return d.height - y_ <= 30 ? 4 : 0;  // stay under it
         return -4;                                              // stay over it
