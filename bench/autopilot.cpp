@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path autopilot = besideMe("tarvex-autopilot");
 
     int finished = 0;
-    double virtualSeconds = 0, realSeconds = 0;
+    double virtualSeconds = 0, realSeconds = 0, cpuSeconds = 0;
     for (int i = 0; i < seeds; ++i) {
         const unsigned long long seed = first + static_cast<unsigned long long>(i);
         const std::filesystem::path folder =
@@ -62,10 +62,14 @@ int main(int argc, char** argv) {
         if (at != std::string::npos) {
             virtualSeconds += std::strtod(report.c_str() + at + 13, nullptr);
             realSeconds += real;
+            const size_t times = report.find("times processor time (");
+            if (times != std::string::npos) cpuSeconds += std::strtod(report.c_str() + times + 22, nullptr);
         }
         if (report.find("career: tour finished yes") != std::string::npos) ++finished;
     }
-    std::printf("tour finished on %d of %d seeds; %.0f s of virtual time in %.1f s: %.0f times real time\n", finished,
-                seeds, virtualSeconds, realSeconds, realSeconds > 0 ? virtualSeconds / realSeconds : 0.0);
+    std::printf("tour finished on %d of %d seeds; %.0f s of virtual time in %.1f s: %.0f times real time; "
+                "%.1f s of processor time: %.0f times\n",
+                finished, seeds, virtualSeconds, realSeconds, realSeconds > 0 ? virtualSeconds / realSeconds : 0.0,
+                cpuSeconds, cpuSeconds > 0 ? virtualSeconds / cpuSeconds : 0.0);
     return 0;
 }

@@ -42,6 +42,6 @@ struct CareerReport {
 };
 
 CareerReport playCareer(Simulator& sim, const Options& options);
-void printReport(const CareerReport& report, double realSeconds);
+void printReport(const CareerReport& report, double realSeconds, double cpuSeconds);
 
 }  // namespace autopilot

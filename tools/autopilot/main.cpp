@@ -1,6 +1,7 @@
 // tarvex-autopilot: a player that only listens. It runs the game in the
 // simulator as a child process (interactive, hearing) and decides from
 // nothing but what the simulator prints: the words spoken and the voices heard.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +24,18 @@ int usage() {
     return 2;
 }
 
+// Processor time of the autopilot and the simulator together (on a busy
+// machine the pipe's turns wait for the processor, and real time says less).
+double processorSeconds() {
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
 // The simulator beside this program, as the build puts them.
 std::string defaultSimulator() {
     std::error_code error;
@@ -34,7 +47,7 @@ std::string defaultSimulator() {
 
 namespace autopilot {
 
-void printReport(const CareerReport& report, double realSeconds) {
+void printReport(const CareerReport& report, double realSeconds, double cpuSeconds) {
     for (const std::string& name : report.order) {
         const TrackReport& t = report.tracks.at(name);
         std::string causes;
@@ -56,8 +69,9 @@ void printReport(const CareerReport& report, double realSeconds) {
                 report.tourFinished ? "yes" : "no", report.trackFinished ? "yes" : "no", virtualSeconds,
                 report.money, report.bike.empty() ? "none" : report.bike.c_str(),
                 report.stopReason.empty() ? "" : ", stopped: ", report.stopReason.c_str());
-    std::printf("speed: %.0f times real time (%.2f s real)\n", realSeconds > 0 ? virtualSeconds / realSeconds : 0.0,
-                realSeconds);
+    std::printf("speed: %.0f times real time (%.2f s real), %.0f times processor time (%.2f s)\n",
+                realSeconds > 0 ? virtualSeconds / realSeconds : 0.0, realSeconds,
+                cpuSeconds > 0 ? virtualSeconds / cpuSeconds : 0.0, cpuSeconds);
 }
 
 }  // namespace autopilot
@@ -109,18 +123,21 @@ int main(int argc, char** argv) {
     }
 
     const auto began = std::chrono::steady_clock::now();
-    autopilot::Simulator sim;
-    if (!options.log.empty()) sim.log = std::fopen(options.log.c_str(), "w");
-    if (!sim.start({options.sim, "--interactive", "--hear", "--seed", std::to_string(options.seed), "--dir",
-                    options.dir})) {
-        std::fprintf(stderr, "tarvex-autopilot: cannot start %s\n", options.sim.c_str());
-        return 2;
-    }
-    const autopilot::CareerReport report = autopilot::playCareer(sim, options);
+    autopilot::CareerReport report;
+    {
+        autopilot::Simulator sim;
+        if (!options.log.empty()) sim.log = std::fopen(options.log.c_str(), "w");
+        if (!sim.start({options.sim, "--interactive", "--hear", "--seed", std::to_string(options.seed), "--dir",
+                        options.dir})) {
+            std::fprintf(stderr, "tarvex-autopilot: cannot start %s\n", options.sim.c_str());
+            return 2;
+        }
+        report = autopilot::playCareer(sim, options);
+        if (options.verbose) std::fprintf(stderr, "%lld commands\n", static_cast<long long>(sim.commands));
+        if (sim.log != nullptr) std::fclose(sim.log);
+    }  // the simulator has ended here, so its processor time is counted
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    autopilot::printReport(report, real);
-    if (options.verbose) std::fprintf(stderr, "%lld commands\n", static_cast<long long>(sim.commands));
-    if (sim.log != nullptr) std::fclose(sim.log);
+    autopilot::printReport(report, real, processorSeconds());
     const bool done = options.track.empty() ? report.tourFinished : report.trackFinished;
     return done ? 0 : 1;
 }
