@@ -59,8 +59,17 @@ int main(int argc, char** argv) {
 
     const auto start = std::chrono::steady_clock::now();
     long peakAtTen = 0;
+    // The peak rises while races meet sound sets larger than any before (the
+    // longest rides on the tracks with the most sounds); growth shows as a
+    // rise long after every track has been ridden to its end.
+    long peakSeen = 0;
+    int64_t lastRise = 0;
     const soak::Totals totals = soak::run(tracks, minutes * 60 * 1000, [&](int64_t minute) {
         if (minute == 10) peakAtTen = peakKiB();
+        if (peakKiB() > peakSeen) {
+            peakSeen = peakKiB();
+            lastRise = minute;
+        }
         if (minute % 10 == 0) {
             std::printf("after %3lld min: peak memory %ld KiB, heap in use %ld KiB\n", static_cast<long long>(minute),
                         peakKiB(), heapInUseKiB());
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
     std::printf("peak memory after 10 min: %ld KiB\n", peakAtTen);
     std::printf("peak memory after %lld min: %ld KiB (%+.1f %%)\n", static_cast<long long>(minutes), peakAtEnd,
                 peakAtTen > 0 ? 100.0 * static_cast<double>(peakAtEnd - peakAtTen) / static_cast<double>(peakAtTen) : 0.0);
+    std::printf("the peak last rose in minute %lld\n", static_cast<long long>(lastRise));
     std::error_code error;
     std::filesystem::current_path(std::filesystem::temp_directory_path(), error);
     std::filesystem::remove_all(folder, error);

@@ -39,6 +39,9 @@ platform::SoundHandle soundFromEntry(SoundCacheEntry& entry) {
     if (!entry.decodeTried) {
         entry.decoded = platform::decodeAudio(entry.data.data(), entry.data.size());
         entry.decodeTried = true;
+        // Once decoded, the file's bytes are never read again: a track's
+        // sounds would otherwise be held twice, compressed and decoded.
+        if (entry.decoded) entry.data = Blob{};
     }
     const platform::SoundHandle sound = platform::createSound(entry.decoded);
     platform::nameSoundObject(sound, entry.name);

@@ -19,7 +19,9 @@ bool poolPackOpen(int32_t pool);
 // and decrypted once per cache lifetime. Entries are only appended; the cache
 // starts with one empty entry. Names from the pack are kept in lower case,
 // loose-file names as requested. decoded holds the file's decoding once a
-// sound object was made from it, so later loads of the name decode nothing.
+// sound object was made from it, so later loads of the name decode nothing;
+// the file's bytes are then released. Bytes that are not playable audio stay,
+// so later requests for the name fail the same way without reading the pack.
 struct SoundCacheEntry {
     Blob data;
     std::string name;

@@ -66,6 +66,7 @@ TEST_F(SoundLoaderTest, PackEntriesAreFoundIgnoringCaseAndReadOnce) {
     EXPECT_EQ(frequencyOf("cRaSh.FlAc"), 22050);
     EXPECT_EQ(soundCache.size(), 2u);
     EXPECT_EQ(soundCache[1].decoded.use_count(), 3);  // the cache and two objects share one decoding
+    EXPECT_TRUE(soundCache[1].data.empty());          // and the file's bytes are not kept beside it
 
     setPoolPack(0, "sounds.dat");
     EXPECT_EQ(frequencyOf("engine.flac"), 44100);
