@@ -115,7 +115,9 @@ const bool clockFollowed = [] {
     headless::addClockHook([](int32_t elapsedMs) {
         // What the game set during the pass is heard from its start; a
         // one-shot that runs out on the way is heard to stop at its end.
-        headless::internal::hearVoices(headless::clock() - elapsedMs);
+        // (The clock wraps like the real counter.)
+        headless::internal::hearVoices(
+            static_cast<int32_t>(static_cast<uint32_t>(headless::clock()) - static_cast<uint32_t>(elapsedMs)));
         audio::advanceVoices(static_cast<int64_t>(elapsedMs) * mixRate / 1000);
         headless::internal::hearVoices(headless::clock());
         output().nowUs += static_cast<int64_t>(elapsedMs) * 1000;
