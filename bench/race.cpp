@@ -26,8 +26,8 @@ void startRace(int32_t length) {
     fillBikeCatalogue();
     currentBike = bikeCatalogue[0];
     setUpRace("");
-    trackLength = length;
-    raceStart = headless::clock();
+    currentTrack.length = length;
+    currentTrack.raceStart = headless::clock();
 }
 
 // Every table full, spread over the track so that the queries scan everything.
@@ -74,6 +74,6 @@ int main() {
     const double virtualSeconds = (headless::clock() - virtualStart) / 1000.0;
     std::printf("whole race: %.1f s of race time in %.3f s real = %.0fx (target >= 200x); %s at square %d\n",
                 virtualSeconds, realSeconds, virtualSeconds / realSeconds,
-                finished == 1 ? "finished" : (fatalCause != 0 ? "ended by a hazard" : "not over"), raceBike.x);
+                currentRace.finished == 1 ? "finished" : (currentRace.fatalCause != 0 ? "ended by a hazard" : "not over"), raceBike.x);
     return 0;
 }

@@ -27,7 +27,7 @@ void forgetCareer() {
     garage.clear();
     bikeCatalogue.clear();
     currentBike = Bike{};
-    money = 0;
+    career.money = 0;
 }
 
 }  // namespace

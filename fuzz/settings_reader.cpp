@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     readSettings();
     const int32_t volume = menuState.musicVolume;
-    const int32_t skip = skipReadDialogs;
+    const int32_t skip = settings.skipReadDialogs;
     writeSettings();
     readSettings();
-    if (menuState.musicVolume != volume || skipReadDialogs != skip) std::abort();
+    if (menuState.musicVolume != volume || settings.skipReadDialogs != skip) std::abort();
     return 0;
 }

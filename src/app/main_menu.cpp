@@ -37,7 +37,7 @@ void addMainMenuItems() {
                     "bike you choose will be your default until you decide to change it later.",
                     1);
     }
-    if (money > 0) {
+    if (career.money > 0) {
         addMenuItem("shop", "Enter the shop",
                     "The shop allows you to customize and upgrade your Tarvex bike. Upgrading and maintaining your "
                     "rig is vital for the fastest times and performance benefits!",

@@ -85,7 +85,7 @@ void readSettings() {
     const auto musicVolume = findSetting(text, "MusicVolume");
     menuState.musicVolume = musicVolume ? roundEven(leadingNumber(*musicVolume)) : defaultMusicVolume;
     const auto skip = findSetting(text, "SkipReadDialogs");
-    skipReadDialogs = skip ? leadingInteger(*skip) : defaultSkipReadDialogs;
+    settings.skipReadDialogs = skip ? leadingInteger(*skip) : defaultSkipReadDialogs;
 }
 
 // Written to a temporary file and renamed over the old one, so a crash while
@@ -94,7 +94,7 @@ void readSettings() {
 void writeSettings() {
     const std::string text = std::string(byteOrderMark) + "\r\n" + "MusicVolume = " +
                              std::to_string(menuState.musicVolume) + "\r\n" + "SkipReadDialogs = " +
-                             std::to_string(skipReadDialogs) + "\r\n";
+                             std::to_string(settings.skipReadDialogs) + "\r\n";
     writeFileAtomically(settingsFile, text.data(), text.size());
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -71,6 +73,13 @@ void tellAboutUnreadableSave() {
 }  // namespace
 
 bool initialiseGame() {
+    // Decoded sounds (tens of kilobytes to megabytes each, a track's worth
+    // freed at every race's end) are mapped straight from the system and
+    // given back whole. Left to itself, glibc raises this threshold as the
+    // first ones are freed and serves later ones from the heap, which a long
+    // career then fragments, race after race.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
     // Closing the window quits as the main menu's "quit the game" does.
     setCloseHandler(quitGame);
     registerBuilder();
@@ -102,7 +111,7 @@ bool initialiseGame() {
     platform::openAudioOutput();
     clearKeyLatches();
     keyState.fill(0);
-    now = platform::clockMs();
+    raceClock.now = platform::clockMs();
 
     // Step 7: the interface pool.
     createStartupPool(interfacePool);
@@ -113,7 +122,6 @@ bool initialiseGame() {
     // Steps 9 and 10.
     registerUpgrades();
     clearTerrain();
-    engineerPeriodBase = 455;
 
     // Step 11: the window.
     return platform::openWindow("Tarvex, testing build " + std::to_string(buildNumber), 500, 500);
@@ -162,7 +170,7 @@ void startGame() {
     // Steps 15 and 16: the settings, clamped.
     readSettings();
     menuState.musicVolume = clamp(menuState.musicVolume, -10, 0);
-    skipReadDialogs = clamp(skipReadDialogs, 0, 1);
+    settings.skipReadDialogs = clamp(settings.skipReadDialogs, 0, 1);
 
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();

@@ -43,7 +43,7 @@ void addItems(const std::vector<MenuItem>& items) {
 std::string categoryMenu(int32_t first) {
     startShopMenu();
     addItems(shopCategoryItems());
-    const std::string balance = moneyText(money);
+    const std::string balance = moneyText(career.money);
     std::string intro = "Shop: You have " + balance + " tarvs available to spend.";
     std::string openSound;
     int32_t startDelayMs = 0;
@@ -131,7 +131,7 @@ Screen itemMenu(const std::string& category) {
         return shopAgain("");
     }
     addItems(offered);
-    addMenuItem("money", "you have " + moneyText(money) + " Tarvs to spend", "", 0);
+    addMenuItem("money", "you have " + moneyText(career.money) + " Tarvs to spend", "", 0);
     addMenuItem("back", "Back to main selection", "", 1);
 
     std::string choice;
@@ -191,7 +191,7 @@ std::vector<MenuItem> shopCategoryItems() {
         "Upon purchasing a bike, it will be delivered and ready for racing, though it is highly advised upgrading it "
         "before leaving the shop.",
         1);
-    add("money", "You have " + moneyText(money) + " Tarvs to spend", "", 0);
+    add("money", "You have " + moneyText(career.money) + " Tarvs to spend", "", 0);
     add("exit", "Exit the shop", "", 1);
     return items;
 }
@@ -209,14 +209,14 @@ std::vector<MenuItem> shopWeaponItems() {
                                      "Purchase " + std::to_string(weapon.ammoPerPurchase) +
                                          " additional ammunition for your " + weapon.name + " for " +
                                          moneyText(weapon.ammoPrice) + " Tarvs",
-                                     weapon.name + "-ammo", static_cast<uint8_t>(money > bill ? 1 : 0)});
+                                     weapon.name + "-ammo", static_cast<uint8_t>(career.money > bill ? 1 : 0)});
         } else {
             items.push_back(MenuItem{weapon.description,
                                      weapon.name + " For " + moneyText(weapon.price) + " Tarvs", weapon.name,
-                                     static_cast<uint8_t>(money > weapon.price ? 1 : 0)});
+                                     static_cast<uint8_t>(career.money > weapon.price ? 1 : 0)});
         }
     }
-    items.push_back(MenuItem{"", "you have " + moneyText(money) + " Tarvs to spend", "a", 0});
+    items.push_back(MenuItem{"", "you have " + moneyText(career.money) + " Tarvs to spend", "a", 0});
     items.push_back(MenuItem{"", "Back to category selection", "back", 1});
     return items;
 }
@@ -226,7 +226,7 @@ std::vector<MenuItem> shopOfferedItems(const std::string& category) {
     for (const Upgrade& item : upgradeList) {
         if (item.category != category || upgradeAtLimit(item, currentBike)) continue;
         items.push_back(MenuItem{item.description, item.name + " for " + std::to_string(item.price) + " tarvs",
-                                 item.key, static_cast<uint8_t>(item.price <= money ? 1 : 0)});
+                                 item.key, static_cast<uint8_t>(item.price <= career.money ? 1 : 0)});
     }
     return items;
 }
@@ -238,7 +238,7 @@ void buyAmmunition(const std::string& weaponName) {
         WeaponSlot& slot = currentBike.weapons[i];
         if (slot.name != weapon->name) continue;
         slot.ammo += weapon->ammoPerPurchase;
-        money -= weapon->ammoPrice;
+        career.money -= weapon->ammoPrice;
     }
     synchroniseBike(false);
 }
@@ -249,7 +249,7 @@ bool installWeapon(const std::string& weaponName) {
     for (int32_t i = 0; i < weaponSlotCount(currentBike); ++i) {
         WeaponSlot& slot = currentBike.weapons[i];
         if (!slot.name.empty()) continue;
-        money -= weapon->price;
+        career.money -= weapon->price;
         static_cast<Weapon&>(slot) = *weapon;
         slot.ammo = weapon->ammoPerPurchase;
         synchroniseBike(false);
@@ -262,7 +262,7 @@ void buyBike(const Upgrade& item) {
     const auto bike = std::find_if(bikeCatalogue.begin(), bikeCatalogue.end(),
                                    [&](const Bike& candidate) { return candidate.name == item.key; });
     if (bike == bikeCatalogue.end()) return;
-    money -= item.price;
+    career.money -= item.price;
     garage.push_back(*bike);
     garage.back().id = freshBikeId(garage.back().id);
     currentBike = garage.back();
@@ -270,7 +270,7 @@ void buyBike(const Upgrade& item) {
 }
 
 void buyUpgrade(const Upgrade& item) {
-    money -= item.price;
+    career.money -= item.price;
     applyUpgrade(item);
     currentBike.worth += 0.18 * item.price;
     synchroniseBike(true);
@@ -333,7 +333,7 @@ Screen hangar() {
         if (bike.id == currentBike.id) bike.weapons = currentBike.weapons;
     }
     currentBike = garage[index];
-    selectedWeapon = 0;
+    kept.selectedWeapon = 0;
     return Screen{ScreenKind::MainMenu};
 }
 

@@ -197,7 +197,7 @@ std::string saveText() {
                     std::to_string(weapon.ammo) + "\r\n";
         }
     }
-    text += "coins:" + std::to_string(money) + "\r\n";
+    text += "coins:" + std::to_string(career.money) + "\r\n";
     text += "cBike:" + std::to_string(currentBike.id) + "\r\n";
     return text;
 }
@@ -230,7 +230,7 @@ void readLine(std::string_view line) {
             }
         }
     } else if (key == "coins") {
-        money = number(2);
+        career.money = number(2);
     } else if (key == "cbike") {
         if (const Bike* bike = garageBike(number(2))) currentBike = *bike;
     } else if (key == "bike") {

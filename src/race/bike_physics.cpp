@@ -40,7 +40,7 @@ void throttleStage(bool zHeld, bool xHeld) {
     Bike& bike = raceBike;
     if (bike.rpm > 3 && bike.lockout <= 0 && (zHeld || xHeld) &&
         stampAged(bike.throttleStamp, clamp(bike.accelTime - bike.rpm * 0.3, 30, 500))) {
-        bike.throttleStamp = now;
+        bike.throttleStamp = raceClock.now;
         if (bike.airborne == 0 &&
             ((xHeld && bike.speed <= bike.maxspeed) || (zHeld && bike.speed <= bike.maxspeed * 0.55))) {
             bike.speed = bike.speed + bike.rpm * 0.035 + (xHeld ? 3 : 0) + std::fabs(bike.speed - bike.maxspeed) * 0.005;
@@ -49,7 +49,7 @@ void throttleStage(bool zHeld, bool xHeld) {
         }
     } else if (rampAt(bike.x, bike.y) == 1 && bike.speed < 25 && stampAged(bike.throttleStamp, bike.accelTime * 0.5)) {
         // Rolling up a ramp at walking pace still creeps on.
-        bike.throttleStamp = now;
+        bike.throttleStamp = raceClock.now;
         bike.speed += random(1, 2);
         settleBike();
     }
@@ -62,7 +62,7 @@ void dragStage() {
         !stampAged(bike.dragStamp, clamp(bike.coastTime - bike.speed * 2.5 + bike.airborne * 60 + inRamp * 50, 55, 500))) {
         return;
     }
-    bike.dragStamp = now;
+    bike.dragStamp = raceClock.now;
     const bool up = wheelUp(bike);
     bike.speed = bike.speed - bike.terrainDrag - bike.weight * 0.003 - 2.0 * (up && bike.airborne != 0) -
                  40.0 * (up && bike.airborne == 0) - 1.25;
@@ -74,7 +74,7 @@ void dragStage() {
 void coolingStage() {
     Bike& bike = raceBike;
     if (bike.coolingRate <= 0 || bike.speed <= 15 || !stampAged(bike.coolingStamp, bike.coolingRate)) return;
-    bike.coolingStamp = now;
+    bike.coolingStamp = raceClock.now;
     bike.heat -= random(1, roundEven(bike.tempermod * 0.2));
     bike.heat = clamp(bike.heat, 0, bike.tempermod);
     if (bike.heat <= bike.tempermod * 0.5 && temperatureWarningPlaying()) {
@@ -85,11 +85,11 @@ void coolingStage() {
 
 void heatStage() {
     Bike& bike = raceBike;
-    if (trackEditMode == 1) return;
+    if (builder.editMode == EditMode::Builder) return;
     const bool due = (bike.lockout == 0 && stampAged(bike.heatStamp, 550)) ||
                      (bike.lockout > 0 && stampAged(bike.heatStamp, 755) && bike.crashed == 0);
     if (!due) return;
-    bike.heatStamp = now;
+    bike.heatStamp = raceClock.now;
     const double pct = percentOf(bike.heat, bike.tempermod);
     if (bike.heat >= bike.tempermod * 0.75 && !temperatureWarningPlaying()) {
         startTemperatureWarning(pct);
@@ -99,7 +99,7 @@ void heatStage() {
         addScore(-20);
     }
     if (temperatureWarningPlaying()) refreshTemperatureWarning(pct);
-    if ((bike.lockout == 1 || powerTrip >= 1 || bike.heat < bike.tempermod * f(warningEndShare)) &&
+    if ((bike.lockout == 1 || currentRace.series.powerTrip >= 1 || bike.heat < bike.tempermod * f(warningEndShare)) &&
         temperatureWarningPlaying()) {
         stopTemperatureWarning();
         bike.lockout = 0;
@@ -123,13 +123,13 @@ void heatStage() {
 void hitBarrier() {
     Bike& bike = raceBike;
     playBarrierCrash();
-    if (powerTrip <= 0) {
+    if (currentRace.series.powerTrip <= 0) {
         addScore(-3000);
         bike.x -= random(8, 10);
         bike.speed = 0;
         settleBike();
-        if (seriesCount >= 1) failPowerTrip();
-    } else if (powerTrip == 1) {
+        if (currentRace.series.count >= 1) failPowerTrip();
+    } else if (currentRace.series.powerTrip == 1) {
         ramBarrier(bike.x, bike.y);
         addScore(2000);
     }
@@ -138,10 +138,10 @@ void hitBarrier() {
 void movementStage() {
     Bike& bike = raceBike;
     if (bike.speed < 1 || !stampAged(bike.moveStamp, clamp(stepBase - bike.speed * 1.9, 70, stepBase))) return;
-    bike.moveStamp = now;
+    bike.moveStamp = raceClock.now;
     if (bike.crashed == 0) {
         bike.x += 1;
-        bike.x = clamp(bike.x, 0, trackLength);
+        bike.x = clamp(bike.x, 0, currentTrack.length);
         if (barrierAhead(bike.x, bike.y) == 0) hitBarrier();
         if (bike.airborne == 0) switchTerrain();
         smashBoxes(bike.x + 3, bike.y, 2);
@@ -152,7 +152,7 @@ void movementStage() {
             bike.redLights += 1;
             playOnce("stoplt-pass.flac");
             addScore(-45000);
-            money -= 5000;
+            career.money -= 5000;
         }
         if (skyDestroyerAhead(bike.x + roundEven(bike.speed * 0.1), 15) <= 15) playOnce("sky_destroyerw.flac");
     } else {
@@ -164,7 +164,7 @@ void movementStage() {
 void downTimeStage() {
     Bike& bike = raceBike;
     if (bike.crashed == 0 || bike.downTime <= -1 || !stampAged(bike.downTimeStamp, 1000)) return;
-    bike.downTimeStamp = now;
+    bike.downTimeStamp = raceClock.now;
     bike.downTime -= 1;
     if (bike.downTime == 0 && bike.stepTime <= 0) {
         bike.stepTime = random(400, 450);
@@ -175,13 +175,13 @@ void downTimeStage() {
 void walkStage() {
     Bike& bike = raceBike;
     if (bike.crashed == 0 || bike.stepTime <= 0 || !stampAged(bike.footstepStamp, bike.stepTime)) return;
-    bike.footstepStamp = now;
+    bike.footstepStamp = raceClock.now;
     bike.stepTime = clamp(bike.stepTime + random(2, 10), 100, 755);  // the rider tires
     playFootstep();
     bike.wreckX += bike.walkDir;
     settleBike();
     if (std::abs(bike.wreckX - bike.x) <= 2) {
-        loadVolume = 2;
+        currentRace.loadVolume = 2;
         bike.stepTime = 0;
         bike.restarting = 1;
         bike.restartCount = random(10, 35);
@@ -191,7 +191,7 @@ void walkStage() {
 void restartStage() {
     Bike& bike = raceBike;
     if (bike.restarting != 1 || bike.restartCount <= -30 || !stampAged(bike.restartStamp, 20)) return;
-    bike.restartStamp = now;
+    bike.restartStamp = raceClock.now;
     bike.restartCount -= 1;
     if (bike.restartCount >= 1) {
         bike.rpm += random(6, 10);
@@ -231,7 +231,7 @@ void findRecoverySquare() {
 
 }  // namespace
 
-bool stampAged(int32_t stamp, double intervalMs) { return static_cast<double>(now - stamp) >= intervalMs; }
+bool stampAged(int32_t stamp, double intervalMs) { return static_cast<double>(raceClock.now - stamp) >= intervalMs; }
 
 void applyEngineLimits(Bike& bike, int32_t mode) {
     const double low = mode == 1 ? -55 : 0;
@@ -244,18 +244,18 @@ void throttleKeys(bool zHeld, bool xHeld) {
     // The three rises share the rpm-rise stamp: at most one acts per interval.
     if (bike.lockout == 0) {
         if (bike.rpm < 0 && stampAged(bike.rpmRiseStamp, bike.spool)) {
-            bike.rpmRiseStamp = now;
+            bike.rpmRiseStamp = raceClock.now;
             bike.rpm += random(1, 2);
             applyEngineLimits(bike, 1);
         }
         if (zHeld && stampAged(bike.rpmRiseStamp, bike.spool) &&
             bike.rpm < bike.maxrpm * f(zRevShare) + bike.airborne * 80) {
-            bike.rpmRiseStamp = now;
+            bike.rpmRiseStamp = raceClock.now;
             bike.rpm += random(2, 6);
             applyEngineLimits(bike, 0);
         }
         if (xHeld && stampAged(bike.rpmRiseStamp, bike.spool)) {
-            bike.rpmRiseStamp = now;
+            bike.rpmRiseStamp = raceClock.now;
             bike.rpm += random(3, 8);
             if (bike.rpm > bike.maxrpm - bike.heat * f(heatRevCut)) {
                 bike.rpm -= random(1, 6);
@@ -273,11 +273,11 @@ void throttleKeys(bool zHeld, bool xHeld) {
         bike.rpm -= random(2, 6);
         if (bike.rpm <= -25) {
             // The dying engine sputters.
-            loadVolume = static_cast<float>(clamp(loadVolume + random(0, 3) + 0.75, 0, 20));
+            currentRace.loadVolume = static_cast<float>(clamp(currentRace.loadVolume + random(0, 3) + 0.75, 0, 20));
             bike.rpm += random(0, 25);
             applyEngineLimits(bike, 1);
         }
-        bike.rpmFallStamp = now;
+        bike.rpmFallStamp = raceClock.now;
         applyEngineLimits(bike, 1);
     }
 }
@@ -288,7 +288,7 @@ void brakeKey() {
         !stampAged(bike.brakeStamp, clamp(stepBase * 0.5 - bike.speed * 1.5, 3, 50))) {
         return;
     }
-    bike.brakeStamp = now;
+    bike.brakeStamp = raceClock.now;
     if (bike.speed > 15) playBrakeSounds();
     bike.speed = clamp(bike.speed - bike.terrainDrag - random(1, 3), 0, bike.maxspeed);
     settleBike();
@@ -309,7 +309,7 @@ void restartFall() {
         !stampAged(bike.rpmFallStamp, bike.decayTime)) {
         return;
     }
-    bike.rpmFallStamp = now;
+    bike.rpmFallStamp = raceClock.now;
     bike.rpm -= random(0, 10);
     bike.rpm = clamp(bike.rpm, 0, bike.maxrpm);
     applyEngineLimits(bike, 1);
@@ -335,21 +335,21 @@ void settleBike() {
     bike.y = clamp(bike.y, 0, 150);
     rampContact();
     rampClearing();
-    if (bike.x >= trackLength && bike.crashed == 0) {
-        if (trackEditMode >= 1) {
+    if (bike.x >= currentTrack.length && bike.crashed == 0) {
+        if (builder.editMode != EditMode::Racing) {
             // The builder's track has no end: back off and go on building.
             bike.x -= 5;
             platform::beep(880, 100);
             bike.speed = 0;
         } else {
-            finished = 1;
+            currentRace.finished = 1;
         }
     }
-    if (skyDestroyerHit(bike.x, bike.y) != 0 && powerTrip < 1) {
-        if (trackEditMode >= 1) {
+    if (skyDestroyerHit(bike.x, bike.y) != 0 && currentRace.series.powerTrip < 1) {
+        if (builder.editMode != EditMode::Racing) {
             platform::beep(440, 100);
         } else {
-            fatalCause = 1;
+            currentRace.fatalCause = 1;
         }
     }
     if (bike.crashed == 0) {
@@ -365,7 +365,7 @@ void settleBike() {
 
 void crashBike(int32_t mode) {
     Bike& bike = raceBike;
-    if (powerTrip == 1 || bike.crashed != 0) return;
+    if (currentRace.series.powerTrip == 1 || bike.crashed != 0) return;
     restartRampSounds();
     playPositionedFlat(racePool, "crash.flac", {.listener = {bike.x, bike.y}, .source = {bike.x, bike.y}});
     bike.crashed = 1;

@@ -103,7 +103,7 @@ void startBikeSounds() {
 }
 
 void refreshEngineSounds(Bike& bike) {
-    const double load = loadVolume - 25.0;
+    const double load = currentRace.loadVolume - 25.0;
     if (bike.singleEngine == 1) {
         setLevel(bike.engineSound, 0, 0, bike.rpm + 50);
         if (bike.loadLayer == 1) setLevel(bike.engineLoadSound, 0, load, bike.rpm + 50);
@@ -136,13 +136,13 @@ void silenceEngineSounds(Bike& bike) {
 void loadVolumeStep(bool zHeld, bool xHeld) {
     const Bike& bike = raceBike;
     if (bike.lockout < 1 && zHeld && !xHeld) {
-        loadVolume += 0.52f;
+        currentRace.loadVolume += 0.52f;
     } else if (bike.lockout < 1 && xHeld && !zHeld) {
-        loadVolume += 0.65f;
-    } else if (bike.lockout >= 1 || (!zHeld && !xHeld && loadVolume > 0)) {
-        loadVolume -= 0.75f;
+        currentRace.loadVolume += 0.65f;
+    } else if (bike.lockout >= 1 || (!zHeld && !xHeld && currentRace.loadVolume > 0)) {
+        currentRace.loadVolume -= 0.75f;
     }
-    loadVolume = static_cast<float>(clamp(loadVolume, 0, heatPercent(bike) * 0.2 + 5));
+    currentRace.loadVolume = static_cast<float>(clamp(currentRace.loadVolume, 0, heatPercent(bike) * 0.2 + 5));
 }
 
 void refreshWheelsAndWind() {
@@ -173,25 +173,25 @@ void switchTerrain() {
 }
 
 void startTiltAlarm() {
-    stopSound(racePool, tiltSound);  // a jump never leaves an alarm behind
-    tiltSound = startLoop("tiltalarm.flac", 0, 0, 100);
+    stopSound(racePool, currentRace.tiltSound);  // a jump never leaves an alarm behind
+    currentRace.tiltSound = startLoop("tiltalarm.flac", 0, 0, 100);
 }
 
-void refreshTiltAlarm() { setLevel(tiltSound, raceBike.tilt * 2, 0, 100 + raceBike.tilt * 2); }
+void refreshTiltAlarm() { setLevel(currentRace.tiltSound, raceBike.tilt * 2, 0, 100 + raceBike.tilt * 2); }
 
-void stopTiltAlarm() { stopSound(racePool, tiltSound); }
+void stopTiltAlarm() { stopSound(racePool, currentRace.tiltSound); }
 
-bool temperatureWarningPlaying() { return isSoundPlaying(racePool, temperatureSound) != 0; }
+bool temperatureWarningPlaying() { return isSoundPlaying(racePool, currentRace.temperatureSound) != 0; }
 
 void startTemperatureWarning(double pct) {
-    temperatureSound = startLoop("oindicate.flac", 0, clamp(pct * 0.5 - 40, -100, 0), 100);
+    currentRace.temperatureSound = startLoop("oindicate.flac", 0, clamp(pct * 0.5 - 40, -100, 0), 100);
 }
 
 void refreshTemperatureWarning(double pct) {
-    setLevel(temperatureSound, 0, clamp(pct * 0.75 - 40, -100, 0), raceBike.lockout > 0 ? 125 : 100);
+    setLevel(currentRace.temperatureSound, 0, clamp(pct * 0.75 - 40, -100, 0), raceBike.lockout > 0 ? 125 : 100);
 }
 
-void stopTemperatureWarning() { stopSound(racePool, temperatureSound); }
+void stopTemperatureWarning() { stopSound(racePool, currentRace.temperatureSound); }
 
 int32_t playOnce(const std::string& name, double volume, int32_t pitch, double pan) {
     return playSound(racePool, name, 0, 0, 0, static_cast<float>(pan), static_cast<float>(volume), pitch);

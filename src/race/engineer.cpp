@@ -25,7 +25,7 @@ void resetEngineer() {
 void updateWarnings() {
     const Bike& bike = raceBike;
     if (!stampAged(engineer.tickStamp, engineerPeriodBase - bike.speed)) return;
-    engineer.tickStamp = now;
+    engineer.tickStamp = raceClock.now;
 
     const int32_t destroyerHeight = skyDestroyerHeightNear(roundEven(bike.x + bike.speed * 0.07));
     const int32_t wall = barrierAhead(clamp(bike.x + bike.speed * 0.15 + 10, bike.x + 10, bike.x + 50), bike.y);

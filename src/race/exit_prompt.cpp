@@ -21,11 +21,9 @@ bool exitPrompt() {
     }
     clearPool(racePool, 1);
     clearTrack();
-    newRecord = 0;
-    tourMode = 0;
-    nextTrackUnlocked = 0;
-    tourCompleted = 0;
-    trackEditMode = 0;
+    resetRace();
+    tour = Tour{};
+    builder.editMode = EditMode::Racing;
     return true;
 }
 

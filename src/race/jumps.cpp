@@ -22,18 +22,18 @@ std::string jumpName() { return "jump" + std::to_string(random(1, 2)) + ".flac";
 
 void startPowerTrip() {
     playOnce("powertrip start.flac");
-    if (isSoundPlaying(racePool, powerTripSound) == 0) {
-        powerTripSound = playSound(racePool, "power trip.flac", 1, 0, 0, 0, -6, 100);
+    if (isSoundPlaying(racePool, currentRace.powerTripSound) == 0) {
+        currentRace.powerTripSound = playSound(racePool, "power trip.flac", 1, 0, 0, 0, -6, 100);
     }
     playOnce("rampdone_final.flac");
     // A quick series pays more.
-    const int32_t seriesTime = roundEven((now - seriesStart) * 0.5);
+    const int32_t seriesTime = roundEven((raceClock.now - raceClock.seriesStart) * 0.5);
     addScore(clamp(16000 - seriesTime, -1000, 6000));
-    powerTrip = 1;
-    seriesCount = 0;
-    boostTicks += 45;
-    seriesWindow -= 500;
-    seriesStart = now;
+    currentRace.series.powerTrip = 1;
+    currentRace.series.count = 0;
+    currentRace.series.boostTicks += 45;
+    currentRace.series.window -= 500;
+    raceClock.seriesStart = raceClock.now;
 }
 
 }  // namespace
@@ -53,35 +53,35 @@ void rampContact() {
 void rampClearing() {
     const Bike& bike = raceBike;
     const int32_t onRamp = rampAt(bike.x, 0);
-    if (rampSpan == 0 && onRamp == 1) {
-        rampSpan = 1;
+    if (currentRace.rampSpan == 0 && onRamp == 1) {
+        currentRace.rampSpan = 1;
         return;
     }
-    if (rampSpan != 1 || onRamp != 0 || bike.airborne == 0 || bike.crashed != 0) return;
-    rampSpan = 0;
-    if (powerTrip == 1) addScore(100);
-    if (powerTrip >= 0 && seriesCount == 0) seriesStart = now;
-    if (seriesCount <= 3) {
+    if (currentRace.rampSpan != 1 || onRamp != 0 || bike.airborne == 0 || bike.crashed != 0) return;
+    currentRace.rampSpan = 0;
+    if (currentRace.series.powerTrip == 1) addScore(100);
+    if (currentRace.series.powerTrip >= 0 && currentRace.series.count == 0) raceClock.seriesStart = raceClock.now;
+    if (currentRace.series.count <= 3) {
         playOnce("rampdone.flac");
-    } else if (seriesCount <= 7) {
+    } else if (currentRace.series.count <= 7) {
         playOnce("rampdone2.flac");
-    } else if (seriesCount == 8) {
+    } else if (currentRace.series.count == 8) {
         playOnce("rampdone3.flac");
-    } else if (seriesCount == 9) {
+    } else if (currentRace.series.count == 9) {
         playOnce("rampdone4.flac");
-    } else if (seriesCount == 10) {
+    } else if (currentRace.series.count == 10) {
         startPowerTrip();
     }
-    if (powerTrip >= 0 && bike.strikeout == 1) {
-        seriesCount += 1;
-        lastRampTime = now;
+    if (currentRace.series.powerTrip >= 0 && bike.strikeout == 1) {
+        currentRace.series.count += 1;
+        currentRace.series.lastRampTime = raceClock.now;
     }
 }
 
 void launchBike(int32_t mode) {
     Bike& bike = raceBike;
-    if (trackEditMode == 1) return;
-    if (std::abs(bike.tilt) > 4 && powerTrip < 1 && bike.landing == 0) {
+    if (builder.editMode == EditMode::Builder) return;
+    if (std::abs(bike.tilt) > 4 && currentRace.series.powerTrip < 1 && bike.landing == 0) {
         crashBike(0);
         return;
     }
@@ -100,14 +100,14 @@ void launchBike(int32_t mode) {
         startTiltAlarm();
         bike.lift = clamp(bike.speed + random(25, 55) - bike.weight * 0.01, 10, 200);
         bike.speed += random(0, 10);
-    } else if (powerTrip == 0) {
+    } else if (currentRace.series.powerTrip == 0) {
         bike.lift += random(0, 15);
         bike.speed += random(0, 10);
-    } else if (powerTrip == 1) {
+    } else if (currentRace.series.powerTrip == 1) {
         bike.lift = clamp(bike.speed, 5, 120);
         bike.speed += random(0, 20);
     }
-    if (mode == 1 && isSoundPlaying(racePool, jumpSound) == 0) jumpSound = playOnce(jumpName());
+    if (mode == 1 && isSoundPlaying(racePool, currentRace.jumpSound) == 0) currentRace.jumpSound = playOnce(jumpName());
     addScore(roundEven(bike.speed * 0.05));
     bike.climb = 1;
 }
@@ -129,8 +129,8 @@ void verticalStep() {
     // The one strict test of the game: the step waits until strictly more
     // than its interval has passed.
     const double interval = clamp(300 - (bike.lift * 2.4 + bike.speed), 35, 200 + bike.weight * 0.02);
-    if (!(static_cast<double>(now - bike.verticalStamp) > interval)) return;
-    bike.verticalStamp = now;
+    if (!(static_cast<double>(raceClock.now - bike.verticalStamp) > interval)) return;
+    bike.verticalStamp = raceClock.now;
     const bool wreck = bike.crashed != 0;
     if (wreck) {
         bike.wreckY += bike.climb;
@@ -200,7 +200,7 @@ void landingStep() {
         bike.airborne != 0 || !stampAged(bike.landingStepStamp, bike.landingStepTime)) {
         return;
     }
-    bike.landingStepStamp = now;
+    bike.landingStepStamp = raceClock.now;
     settleBike();
     const int32_t tilt = bike.tilt;
     if (tilt != 0 && std::abs(tilt) <= 2) {
@@ -237,8 +237,8 @@ void landingStep() {
 
 void tiltKeys(bool rightHeld, bool leftHeld) {
     Bike& bike = raceBike;
-    if (!stampAged(tiltStamp, 90)) return;
-    tiltStamp = now;
+    if (!stampAged(raceClock.tiltStamp, 90)) return;
+    raceClock.tiltStamp = raceClock.now;
     if (rightHeld && bike.tilt < 8) bike.tilt += 1;
     if (leftHeld && bike.tilt > -8) bike.tilt -= 1;
     refreshTiltAlarm();
@@ -246,43 +246,43 @@ void tiltKeys(bool rightHeld, bool leftHeld) {
 
 void powerTripPulse() {
     Bike& bike = raceBike;
-    if (bike.strikeout != 1 || bike.crashed != 0 || boostTicks <= 0 || powerTrip != 1 || now - boostTickTime < 250) {
+    if (bike.strikeout != 1 || bike.crashed != 0 || currentRace.series.boostTicks <= 0 || currentRace.series.powerTrip != 1 || raceClock.now - raceClock.boostTickTime < 250) {
         return;
     }
-    boostTickTime = now;
-    boostTicks -= 1;
+    raceClock.boostTickTime = raceClock.now;
+    currentRace.series.boostTicks -= 1;
     bike.speed += 35;  // the next drag step limits it
     bike.heat = clamp(bike.heat - 5, 0, 255);
     double pitch = 100;
     double volume = -7;
-    if (boostTicks < 25) {
+    if (currentRace.series.boostTicks < 25) {
         // The last pulses rise and fade.
-        pitch = 100 + (26 - boostTicks) * 4;
-        volume = -7 + clamp(20 - boostTicks, -5, 0);
+        pitch = 100 + (26 - currentRace.series.boostTicks) * 4;
+        volume = -7 + clamp(20 - currentRace.series.boostTicks, -5, 0);
     }
-    setSoundParams(racePool, powerTripSound, 0, static_cast<float>(volume), static_cast<float>(pitch));
-    if (boostTicks <= 1) {
-        powerTrip = 0;
-        stopSound(racePool, powerTripSound);
+    setSoundParams(racePool, currentRace.powerTripSound, 0, static_cast<float>(volume), static_cast<float>(pitch));
+    if (currentRace.series.boostTicks <= 1) {
+        currentRace.series.powerTrip = 0;
+        stopSound(racePool, currentRace.powerTripSound);
         playOnce("powertrip end.flac");
     }
 }
 
 void seriesTimeout() {
-    if (powerTrip == 0 && seriesCount > 0 && (now - lastRampTime >= seriesWindow || now - seriesStart >= 40500)) {
-        lastRampTime = now;
+    if (currentRace.series.powerTrip == 0 && currentRace.series.count > 0 && (raceClock.now - currentRace.series.lastRampTime >= currentRace.series.window || raceClock.now - raceClock.seriesStart >= 40500)) {
+        currentRace.series.lastRampTime = raceClock.now;
         failPowerTrip();
-    } else if (powerTrip == -1 && now - lastRampTime >= seriesWindow) {
-        lastRampTime = now;
-        powerTrip = 0;
+    } else if (currentRace.series.powerTrip == -1 && raceClock.now - currentRace.series.lastRampTime >= currentRace.series.window) {
+        currentRace.series.lastRampTime = raceClock.now;
+        currentRace.series.powerTrip = 0;
     }
 }
 
 void failPowerTrip() {
     playOnce("rfail.flac");
-    powerTrip = -1;
-    seriesCount = 0;
-    boostTicks = 0;
+    currentRace.series.powerTrip = -1;
+    currentRace.series.count = 0;
+    currentRace.series.boostTicks = 0;
 }
 
 }  // namespace tarvex

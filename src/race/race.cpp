@@ -34,19 +34,19 @@ constexpr int32_t loadStepMs = 60;
 // The selection persists from race to race, so it may name a slot this bike lacks.
 WeaponSlot* selectedSlot() {
     Bike& bike = raceBike;
-    if (bike.lastWeaponSlot < 0 || selectedWeapon < 0 || selectedWeapon > bike.lastWeaponSlot ||
-        selectedWeapon >= static_cast<int32_t>(bike.weapons.size())) {
+    if (bike.lastWeaponSlot < 0 || kept.selectedWeapon < 0 || kept.selectedWeapon > bike.lastWeaponSlot ||
+        kept.selectedWeapon >= static_cast<int32_t>(bike.weapons.size())) {
         return nullptr;
     }
-    return &bike.weapons[selectedWeapon];
+    return &bike.weapons[kept.selectedWeapon];
 }
 
 void selectWeapon() {
     const Bike& bike = raceBike;
     for (int32_t n = 1; n <= bike.lastWeaponSlot + 1 && n <= 10; ++n) {
-        if (keyHit(key::Escape + n) == 0 || selectedWeapon == n - 1) continue;  // digit n: 1..9, then 0
+        if (keyHit(key::Escape + n) == 0 || kept.selectedWeapon == n - 1) continue;  // digit n: 1..9, then 0
         if (n - 1 >= static_cast<int32_t>(bike.weapons.size())) break;
-        selectedWeapon = n - 1;
+        kept.selectedWeapon = n - 1;
         speak(bike.weapons[n - 1].name);
         break;
     }
@@ -59,7 +59,7 @@ void fireWeapon() {
         return;
     }
     const Bike& bike = raceBike;
-    slot->lastShot = now;
+    slot->lastShot = raceClock.now;
     fireProjectile(bike.x, bike.y, 1, slot->range, slot->damage, random(40, 60), "");
     if (random(1, 60) == 18) {
         // Now and then the gun runs away with a burst.
@@ -75,32 +75,32 @@ void fireWeapon() {
 }
 
 void musicVolumeKeys() {
-    if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(racePool, trackMusic) == 0) return;
-    menuState.lastFadeStep = now;
+    if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(racePool, currentTrack.music) == 0) return;
+    menuState.lastFadeStep = raceClock.now;
     if (keyDown(key::PageDown) && menuState.musicVolume > -10) {
         menuState.musicVolume -= 1;
     } else if (keyDown(key::PageUp) && menuState.musicVolume < 0) {
         menuState.musicVolume += 1;
     }
     const MusicLevels levels = musicLevels(menuState.musicVolume, raceBike);
-    setSoundParams(racePool, trackMusic, 0, static_cast<float>(levels.main), 100);
-    setSoundParams(racePool, trackMusicAlt, 0, static_cast<float>(levels.alt), 100);
+    setSoundParams(racePool, currentTrack.music, 0, static_cast<float>(levels.main), 100);
+    setSoundParams(racePool, currentTrack.musicAlt, 0, static_cast<float>(levels.alt), 100);
 }
 
 void weaponRadar() {
     const Bike& bike = raceBike;
     const WeaponSlot* slot = selectedSlot();
-    if (powerTrip >= 1 || bike.crashed != 0 || slot == nullptr || !stampAged(radarStamp, radarInterval)) return;
-    radarStamp = now;
-    if (radarRange <= 0) radarRange = slot->range;
+    if (currentRace.series.powerTrip >= 1 || bike.crashed != 0 || slot == nullptr || !stampAged(raceClock.radarStamp, radarInterval)) return;
+    raceClock.radarStamp = raceClock.now;
+    if (kept.radarRange <= 0) kept.radarRange = slot->range;
     const int32_t distance = barrierAhead(bike.x, bike.y);
-    if (distance > 0 && distance <= radarRange) playOnce("rampwarn.flac", -distance * 0.25);
+    if (distance > 0 && distance <= kept.radarRange) playOnce("rampwarn.flac", -distance * 0.25);
 }
 
 void rewardCountdown() {
-    if (rewardLeft > 0 && trackEditMode == 0 && now - rewardStamp >= 1000) {
-        rewardStamp = now;
-        rewardLeft -= 1;
+    if (currentTrack.rewardLeft > 0 && builder.editMode == EditMode::Racing && raceClock.now - raceClock.rewardStamp >= 1000) {
+        raceClock.rewardStamp = raceClock.now;
+        currentTrack.rewardLeft -= 1;
     }
 }
 
@@ -135,27 +135,11 @@ std::string temperatureReport() {
     return text;
 }
 
-std::string scoreReport() { return std::to_string(score) + ", " + timePhrase(now - raceStart); }
+std::string scoreReport() { return std::to_string(currentRace.score) + ", " + timePhrase(raceClock.now - currentTrack.raceStart); }
 
 Screen setUpRace(const std::string& trackFile) {
     clearTrack();
-    fatalCause = 0;
-    finished = 0;
-    score = 0;
-    loadVolume = 0;
-    newRecord = 0;
-    nextTrackUnlocked = 0;
-    powerTrip = 0;
-    boostTicks = 0;
-    seriesCount = 0;
-    seriesWindow = 7000;
-    lastRampTime = platform::clockMs();
-    // The pool was emptied with the track: no handle from the last race is ours.
-    rampSpan = 0;
-    tiltSound = -1;
-    jumpSound = -1;
-    temperatureSound = -1;
-    powerTripSound = -1;
+    resetRace();
     resetEngineer();
     startBikeSounds();
     if (trackFile.empty() || trackFile == "c") return Screen{ScreenKind::RaceLoop};
@@ -181,16 +165,16 @@ void setBuilderKeys(BuilderKeys handler) { builderKeys = handler; }
 bool handleRaceKeys() {
     Bike& bike = raceBike;
     if (keyHit(key::F5) != 0) {
-        if (trackEditMode == 1) {
-            trackEditMode = 2;
+        if (builder.editMode == EditMode::Builder) {
+            builder.editMode = EditMode::PlayTest;
             speak("playtest mode.");
             restartTrack();
-        } else if (trackEditMode == 2) {
+        } else if (builder.editMode == EditMode::PlayTest) {
             speak("builder mode.");
-            trackEditMode = 1;
+            builder.editMode = EditMode::Builder;
         }
     }
-    if (trackEditMode >= 1 && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
+    if (builder.editMode != EditMode::Racing && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
     if (keyHit(key::C) != 0) speak(positionReport());
     if (keyHit(key::Escape) != 0 && exitPrompt()) return true;
     const bool riding = bike.crashed == 0 && bike.restarting == 0;
@@ -198,8 +182,8 @@ bool handleRaceKeys() {
     const bool xHeld = keyDown(key::X);
     if (riding) {
         if (keyHit(key::T) != 0) speak(temperatureReport());
-        if (stampAged(loadStamp, loadStepMs)) {
-            loadStamp = now;
+        if (stampAged(raceClock.loadStamp, loadStepMs)) {
+            raceClock.loadStamp = raceClock.now;
             loadVolumeStep(zHeld, xHeld);
         }
         if (bike.airborne != 0) tiltKeys(keyDown(key::Right), keyDown(key::Left));
@@ -216,13 +200,13 @@ bool handleRaceKeys() {
     if (bike.crashed != 0 && spacePressed) sprintKey();
     if (bike.restarting == 1) restartFall();
     if (keyHit(key::E) != 0) speak(scoreReport());
-    if (trackEditMode >= 1 && !builderMusicName.empty() && keyHit(key::F3) != 0) {
-        if (isSoundPlaying(racePool, trackMusic) != 0) {
-            pauseSound(racePool, trackMusic);
-            pauseSound(racePool, trackMusicAlt);
+    if (builder.editMode != EditMode::Racing && !builder.musicName.empty() && keyHit(key::F3) != 0) {
+        if (isSoundPlaying(racePool, currentTrack.music) != 0) {
+            pauseSound(racePool, currentTrack.music);
+            pauseSound(racePool, currentTrack.musicAlt);
         } else {
-            resumeSound(racePool, trackMusic);
-            resumeSound(racePool, trackMusicAlt);
+            resumeSound(racePool, currentTrack.music);
+            resumeSound(racePool, currentTrack.musicAlt);
         }
     }
     musicVolumeKeys();
@@ -231,7 +215,7 @@ bool handleRaceKeys() {
 
 PassResult racePass() {
     pollEvents();
-    now = platform::clockMs();
+    raceClock.now = platform::clockMs();
     updateProjectiles();
     updateBike();
     updateBombs();
@@ -242,7 +226,7 @@ PassResult racePass() {
     rewardCountdown();
     powerTripPulse();
     seriesTimeout();
-    if (fatalCause != 0 || finished == 1) return PassResult::RaceOver;
+    if (currentRace.fatalCause != 0 || currentRace.finished == 1) return PassResult::RaceOver;
     return PassResult::GoOn;
 }
 

@@ -55,7 +55,7 @@ Screen endRace();
 // never below 1 nor above 35000.
 int32_t raceReward(int32_t raceScore, int32_t rewardRemaining, int32_t luck);
 
-// Why a race was lost, from fatalCause, redLights and score.
+// Why a race was lost, from the fatal cause, redLights and the score.
 std::string lossReason();
 
 }  // namespace tarvex

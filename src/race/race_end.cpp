@@ -36,11 +36,11 @@ void fadeOut(int32_t skyfall) {
     for (int32_t k = 0; k < fadeSteps; ++k) {
         while (platform::clockMs() - menuState.lastFadeStep < menuState.fadeStep) pollEvents();
         menuState.lastFadeStep = platform::clockMs();
-        setSoundParams(racePool, trackMusic, 0, static_cast<float>(menuState.musicVolume - k), 100);
+        setSoundParams(racePool, currentTrack.music, 0, static_cast<float>(menuState.musicVolume - k), 100);
         if (skyfall > 0)
             setSoundParams(racePool, skyfall, 0, static_cast<float>(-k - 4), static_cast<float>(random(85, 115)));
     }
-    stopSound(racePool, trackMusic);
+    stopSound(racePool, currentTrack.music);
     stopSound(racePool, skyfall);
 }
 
@@ -59,12 +59,12 @@ int32_t raceReward(int32_t raceScore, int32_t rewardRemaining, int32_t luck) {
 
 std::string lossReason() {
     std::string reason;
-    if (fatalCause == 1) {
+    if (currentRace.fatalCause == 1) {
         reason =
             "You collided with a sky destroyer. Sky destroyers look quite spectacular when someone knocks them down "
             "do they not? People build these things out of all kinds of materials so that when racers collide with "
             "them... it looks simply amazing as they come crumbling down to the ground!";
-    } else if (fatalCause == 2) {
+    } else if (currentRace.fatalCause == 2) {
         reason = "The mysterious beeping just ended your race. Oopsie!";
     }
     const int32_t lights = raceBike.redLights;
@@ -74,7 +74,7 @@ std::string lossReason() {
                   "no points, And have been fined " +
                   std::to_string(redLightFine * lights) + " Tarvs.";
     } else {
-        reason += " You managed a score of " + std::to_string(score);
+        reason += " You managed a score of " + std::to_string(currentRace.score);
     }
     return reason;
 }
@@ -82,56 +82,56 @@ std::string lossReason() {
 Screen endRace() {
     currentBike.weapons = raceBike.weapons;  // ammunition spent stays spent
     int32_t skyfall = 0;
-    if (fatalCause != 0 || raceBike.redLights >= 3) {
-        recordResult(currentTrackName, 0, "");
+    if (currentRace.fatalCause != 0 || raceBike.redLights >= 3) {
+        recordResult(currentTrack.name, 0, "");
         const std::string reason = lossReason();
-        finished = 0;
-        const int32_t cause = fatalCause;
+        currentRace.finished = 0;
+        const int32_t cause = currentRace.fatalCause;
         clearTrack();
-        trackMusic = playMusic("youfail.flac", 1);
+        currentTrack.music = playMusic("youfail.flac", 1);
         if (cause == 1) skyfall = playSound(racePool, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
         resultDialog("crashy smash!Your run has come To an End, my friend. And the reason is simple, " + reason, 1);
-        tourMode = 0;
-        tourCompleted = 0;
+        tour.active = 0;
+        tour.completed = 0;
     } else {
         // Won: finished with at most two red lights, whose fines were taken on the way.
         clearTrack();
-        trackMusic = playMusic("youwin.flac", 1);
-        const int32_t reward = raceReward(score, rewardLeft, random(0, 50));
-        money += reward;
-        resultDialog("What a ride! You completed the track in " + timePhrase(now - raceStart) +
-                         ", obtaining a total score of " + std::to_string(score) + "! " + std::to_string(reward) +
+        currentTrack.music = playMusic("youwin.flac", 1);
+        const int32_t reward = raceReward(currentRace.score, currentTrack.rewardLeft, random(0, 50));
+        career.money += reward;
+        resultDialog("What a ride! You completed the track in " + timePhrase(raceClock.now - currentTrack.raceStart) +
+                         ", obtaining a total score of " + std::to_string(currentRace.score) + "! " + std::to_string(reward) +
                          " Tarvs have been deposited into your account. Your new balance is " +
-                         std::to_string(money) + " tarvs.",
+                         std::to_string(career.money) + " tarvs.",
                      1);
-        recordResult(currentTrackName, 1, "");
+        recordResult(currentTrack.name, 1, "");
         saveGame();
     }
     fadeOut(skyfall);
-    if (newRecord == 1) {
-        trackMusic = playMusic("newtime.flac", 0);
+    if (currentRace.newRecord == 1) {
+        currentTrack.music = playMusic("newtime.flac", 0);
         wait(2500);
         resultDialog("Congratulations, that is a new record!", 0);
     }
-    if (tourCompleted == 1) {
-        trackMusic = playMusic(newPlaceName(), 0);
+    if (tour.completed == 1) {
+        currentTrack.music = playMusic(newPlaceName(), 0);
         wait(3500);
         resultDialog("You have completed an entire tour! Great work!", 0);
-        tourMode = 0;
-        tourCompleted = 0;
+        tour.active = 0;
+        tour.completed = 0;
         for (TrackRecord& record : trackList) record.tourClears = 0;
         saveGame();
     }
-    if (nextTrackUnlocked == 1 && tourMode == 1) {
-        const std::string next = travelPointOf(currentTrackName);
-        trackMusic = playMusic(newPlaceName(), 0);
+    if (currentRace.nextTrackUnlocked == 1 && tour.active == 1) {
+        const std::string next = travelPointOf(currentTrack.name);
+        currentTrack.music = playMusic(newPlaceName(), 0);
         wait(4500);
         resultDialog("Welcome to " + withoutExtension(next) + "!", 0);
         return Screen{ScreenKind::SetUpRace, next};
     }
-    newRecord = 0;
-    nextTrackUnlocked = 0;
-    if (tourMode == 1) return Screen{ScreenKind::SetUpRace, currentTrackName};
+    currentRace.newRecord = 0;
+    currentRace.nextTrackUnlocked = 0;
+    if (tour.active == 1) return Screen{ScreenKind::SetUpRace, currentTrack.name};
     return Screen{ScreenKind::MainMenu};
 }
 

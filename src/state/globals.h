@@ -4,20 +4,61 @@
 
 namespace tarvex {
 
-extern int32_t money;              // the player's balance in Tarvs
-extern int32_t ignoreSaves;        // build switch: never read or write the save
+// Shared state outside the race, one record per owner. Each record's default
+// member values are its start values; setGlobalStartValues puts every record
+// back to them (and draws the first balance).
+
+// The player's career. Writers: start-up (the first balance, drawn at random),
+// the save file (a loaded career), the shop (purchases), the race end
+// (rewards) and bike physics (the fine for running a red light).
+struct Career {
+    int32_t money = 0;  // the player's balance in Tarvs
+};
+extern Career career;
+
+// What the player chose in the settings file. Writers: the settings reader
+// and start-up (which clamps it).
+struct Settings {
+    int32_t skipReadDialogs = 0;  // tell each story only until heard once
+};
+extern Settings settings;
+
+// Whether a track is raced, edited in the builder, or play-tested from it.
+enum class EditMode : int32_t { Racing = 0, Builder = 1, PlayTest = 2 };
+
+// The track builder's session. Writers: the builder, the race keys (F5
+// switches between building and play-testing) and the race's exit prompt
+// (back to racing).
+struct BuilderState {
+    EditMode editMode = EditMode::Racing;
+    std::string text;         // the track file being built
+    std::string musicName;    // the music file the built track names
+    std::string travelPoint;  // where the builder's cursor travels to
+};
+extern BuilderState builder;
+
+// The race loop's clock: the stamp of this pass and the stamps of the timed
+// checks, carried from race to race. Writers: start-up (now), the race loop
+// (now, radar, reward, load), jumps (tilt, series start, boost tick).
+struct RaceClock {
+    int32_t now = 0;          // clock ms of this pass of the race loop
+    int32_t radarStamp = 0;   // last weapon-radar check
+    int32_t rewardStamp = 0;  // last step of the reward countdown
+    int32_t loadStamp = 0;    // last step of the engine load layer
+    int32_t tiltStamp = 0;    // last tilt step in the air
+    int32_t seriesStart = 0;  // when the current ramp series began
+    int32_t boostTickTime = 0;  // last tick of a running power trip's boost
+};
+extern RaceClock raceClock;
+
+constexpr bool ignoreSaves = TARVEX_IGNORE_SAVES;       // build switch: never read or write the save
 constexpr bool trackToolsEnabled = TARVEX_TRACK_TOOLS;  // build switch: builder and packer in the main menu
-extern int32_t skipReadDialogs;    // settings: tell each story only until heard once
-extern int32_t trackEditMode;      // 0 racing, 1 builder, 2 builder play-test
-extern std::string builderText;    // the track file being built
-extern std::string currentTrackName;
-extern int32_t trackLength;        // squares from the start to the finish
-extern int32_t now;                // the race loop's clock stamp of this pass
 
 constexpr int buildNumber = 4;
 constexpr const char* firstTrackName = "Copperhead Training Fields.mpp";
 
-// Sets the start values of program start (money drawn at random).
+// Puts every shared record back to its start values (the balance drawn at
+// random, the clock read) and resets the race.
 void setGlobalStartValues();
 
 }  // namespace tarvex

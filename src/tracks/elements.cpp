@@ -7,7 +7,6 @@
 #include "core/random.h"
 #include "economy/bike.h"
 #include "economy/weapons.h"
-#include "platform/clock.h"
 #include "state/race_state.h"
 #include "tracks/element_sounds.h"
 #include "tracks/terrain.h"
@@ -75,11 +74,7 @@ namespace {
 
 // The race state and the bike back at the start line, as a play-test begins.
 void resetRaceToStart() {
-    powerTrip = 0;
-    boostTicks = 0;
-    seriesCount = 0;
-    seriesWindow = 7000;
-    lastRampTime = platform::clockMs();
+    restartRampSeries();
     raceBike.rearWheelUp = 0;
     raceBike.frontWheelUp = 0;
     raceBike.airborne = 0;
@@ -93,7 +88,7 @@ void resetRaceToStart() {
     raceBike.climb = 0;
     raceBike.heat = 0;
     raceBike.speed = 0.0;
-    score = 0;
+    currentRace.score = 0;
     refreshBikeAfterRestart();
     raceBike.restarting = 0;
     raceBike.walkDir = 0;
@@ -133,10 +128,10 @@ void restartTrack() {
     }
     resetRaceToStart();
     restartRampSounds();
-    if (isSoundPlaying(racePool, temperatureSound) != 0) stopSound(racePool, temperatureSound);
-    if (isSoundPlaying(racePool, tiltSound) != 0) stopSound(racePool, tiltSound);
-    rewindSound(racePool, trackMusic);
-    rewindSound(racePool, trackMusicAlt);
+    if (isSoundPlaying(racePool, currentRace.temperatureSound) != 0) stopSound(racePool, currentRace.temperatureSound);
+    if (isSoundPlaying(racePool, currentRace.tiltSound) != 0) stopSound(racePool, currentRace.tiltSound);
+    rewindSound(racePool, currentTrack.music);
+    rewindSound(racePool, currentTrack.musicAlt);
 }
 
 }  // namespace tarvex

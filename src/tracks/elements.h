@@ -6,7 +6,7 @@
 namespace tarvex {
 
 // Track coordinates: x is the square along the track (0 at the start,
-// trackLength at the finish), y the height in squares above the ground.
+// the track length at the finish), y the height in squares above the ground.
 // Elements cover inclusive rectangles. Sound fields hold pool-0 sound ids.
 
 struct Ramp {

@@ -36,8 +36,8 @@ void addStopLight(int32_t x, int32_t state, int32_t ticksLeft) {
 
 void updateStopLights() {
     for (auto& light : stopLights) {
-        if (light.x <= 0 || msSince(now, light.lastTick) < stopLightTickMs) continue;
-        light.lastTick = now;
+        if (light.x <= 0 || msSince(raceClock.now, light.lastTick) < stopLightTickMs) continue;
+        light.lastTick = raceClock.now;
         light.ticksLeft = wrap32(static_cast<int64_t>(light.ticksLeft) - 1);
         if (light.ticksLeft <= 0) {
             light.state = wrap32(static_cast<int64_t>(light.state) + 1);
@@ -52,7 +52,7 @@ void updateStopLights() {
 }
 
 int32_t stopLightAt(int32_t x, int32_t y) {
-    if (trackEditMode != 0) return 0;
+    if (builder.editMode != EditMode::Racing) return 0;
     for (const auto& light : stopLights) {
         if (light.x > 0 && light.x == x && y <= stopLightReachHeight && light.state > 1) return light.state;
     }
@@ -79,7 +79,7 @@ void addBomb(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t reach, int3
 }
 
 void armBombs(int32_t x, int32_t y) {
-    if (trackEditMode == 1) return;
+    if (builder.editMode == EditMode::Builder) return;
     for (auto& bomb : bombs) {
         if (bomb.armed == 1 || bomb.countdown < 1) continue;
         // Coming up to the bomb's near edge at about its top height, or
@@ -94,7 +94,7 @@ void armBombs(int32_t x, int32_t y) {
 }
 
 void updateBombs() {
-    if (trackEditMode == 1) return;
+    if (builder.editMode == EditMode::Builder) return;
     for (auto& bomb : bombs) {
         if (bomb.x2 <= 0 || bomb.armed != 1) continue;
         const int32_t clockNow = platform::clockMs();
@@ -119,7 +119,7 @@ void updateBombs() {
                                         .right = wrap32(gap(bomb.x2, bomb.x1)),
                                         .back = 5,
                                         .front = wrap32(gap(bomb.y2, bomb.y1))}});
-            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) fatalCause = 2;
+            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) currentRace.fatalCause = 2;
             bomb.armed = 0;
         }
         if (bomb.countdown == 5) {

@@ -70,7 +70,7 @@ bool seriesCanPlaceMore(int32_t square, int32_t x2, int32_t maxSize) {
     bool tableFull = true;
     for (const auto& box : boxes) tableFull = tableFull && box.x >= 1;
     if (tableFull) return false;
-    const bool inSpan = square <= x2 && square < trackLength;
+    const bool inSpan = square <= x2 && square < currentTrack.length;
     if (maxSize >= 0 && !inSpan) return false;
     if (maxSize <= 0 && square < 1) return false;
     if (maxSize == 0 && rampStartAhead(square, 1) == 0) return false;  // stuck on a ramp's start
@@ -193,7 +193,7 @@ void addBoxSeries(int32_t x1, int32_t x2, int32_t y, int32_t count, int32_t minS
     int32_t square = x1;
     for (int64_t n = 0; n <= count; ++n) {
         if (!seriesCanPlaceMore(square, x2, maxSize)) break;
-        const int64_t lastInSpan = std::min<int64_t>(x2, static_cast<int64_t>(trackLength) - 1);
+        const int64_t lastInSpan = std::min<int64_t>(x2, static_cast<int64_t>(currentTrack.length) - 1);
         if (maxSize < 0 && square > lastInSpan) {
             // Walking back into the span from beyond it: every step is exactly
             // maxSize and draws nothing, so the tries that place no box are
@@ -206,7 +206,7 @@ void addBoxSeries(int32_t x1, int32_t x2, int32_t y, int32_t count, int32_t minS
             continue;
         }
         // No box on the very square where a ramp starts.
-        if (square <= x2 && square < trackLength && rampStartAhead(square, 1) != 0) {
+        if (square <= x2 && square < currentTrack.length && rampStartAhead(square, 1) != 0) {
             addBox(square, y, random(minSize, maxSize), "");
         }
         square = wrap32(static_cast<int64_t>(square) + random(0, maxSize));
@@ -214,7 +214,7 @@ void addBoxSeries(int32_t x1, int32_t x2, int32_t y, int32_t count, int32_t minS
 }
 
 void smashBoxes(int32_t x, int32_t y, int32_t reach) {
-    if (trackEditMode == 1) return;
+    if (builder.editMode == EditMode::Builder) return;
     int32_t hits = 0;
     for (auto& box : boxes) {
         if (box.x <= 0 || box.smashed != 0) continue;
@@ -226,10 +226,10 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach) {
             ++hits;
             // Every further box of one sweep is worth more during a power trip,
             // and less while the trip cools down.
-            addScore(clamp((box.size + 1.0) * 20 + powerTrip * 50.0 * hits, 0, 5000));
+            addScore(clamp((box.size + 1.0) * 20 + currentRace.series.powerTrip * 50.0 * hits, 0, 5000));
             if (raceBike.speed > 10) raceBike.speed -= box.size + 1.0;
             std::string soundName = "bowl" + std::to_string(random(1, 3)) + ".flac";
-            if (box.size * 25.0 <= raceBike.speed || powerTrip >= 1) soundName = "perfectdestroy.flac";
+            if (box.size * 25.0 <= raceBike.speed || currentRace.series.powerTrip >= 1) soundName = "perfectdestroy.flac";
             stopSound(racePool, box.sound);
             playAtSquare(box.kind + soundName, raceListener(), box.x, box.y, 0, random(85, 135));
             box.smashed = 1;

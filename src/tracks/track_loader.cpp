@@ -200,7 +200,7 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
     }
 
     // Steps 6 and 7: the lines.
-    currentTrackName = name;
+    currentTrack.name = name;
     Requirements req;
     bool inStory = false;
     bool firstPageDone = false;
@@ -210,7 +210,7 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
         inStory = false;
         firstPageDone = false;
         wait(200);
-        markStoryHeard(currentTrackName, storyId);
+        markStoryHeard(currentTrack.name, storyId);
     };
     for (std::string_view raw : lines) {
         if (inStory) {
@@ -240,12 +240,12 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
         const Line line{splitFields(raw)};
         const std::string keyword = toLower(line.text(0));
         if (keyword == "music") {
-            if (isSoundPlaying(racePool, trackMusic) == 1) stopSound(racePool, trackMusic);
+            if (isSoundPlaying(racePool, currentTrack.music) == 1) stopSound(racePool, currentTrack.music);
             const std::string music = line.rest();
-            trackMusic = playSound(racePool, music, 1, 0, 0, 0, -65, 100);
+            currentTrack.music = playSound(racePool, music, 1, 0, 0, 0, -65, 100);
             const std::string layer = withoutAll(music, ".flac") + "-b.flac";
-            trackMusicAlt = playSound(racePool, layer, 1, 0, 0, 0, -100, 100);
-            if (trackMusicAlt < 1) {
+            currentTrack.musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -100, 100);
+            if (currentTrack.musicAlt < 1) {
                 platform::messageBox("error", "music incorrectly set or improperly named. " + layer,
                                      platform::MessageIcon::Error);
                 return refuse();
@@ -264,11 +264,11 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
         } else if (keyword == "barrier") {
             addBarrier(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5));
         } else if (keyword == "length") {
-            trackLength = line.number(1);
+            currentTrack.length = line.number(1);
         } else if (keyword == "reward") {
-            rewardLeft = line.number(1);
+            currentTrack.rewardLeft = line.number(1);
         } else if (keyword == "tpoint") {
-            recordResult(currentTrackName, -1, line.rest());
+            recordResult(currentTrack.name, -1, line.rest());
         } else if (keyword == "amb") {
             const int32_t listenerX = raceBike.crashed ? raceBike.wreckX : raceBike.x;
             const int32_t listenerY = raceBike.crashed ? raceBike.wreckY : raceBike.y;
@@ -299,7 +299,7 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
             addTerrain(line.number(1), line.number(2), line.number(3), line.number(4), line.text(5));
         } else if (keyword == "story") {
             storyId = line.text(1);
-            if (skipReadDialogs == 0 || storyHeard(currentTrackName, storyId) == 0) {
+            if (settings.skipReadDialogs == 0 || storyHeard(currentTrack.name, storyId) == 0) {
                 playStorySound("storystart.flac");
                 inStory = true;
             }
@@ -308,13 +308,13 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
 
     // Steps 8 and 9.
     if (!checkRequirements(req)) return refuse();
-    if (trackLength <= 0) {
+    if (currentTrack.length <= 0) {
         platform::messageBox("error", "Map length value is not set.", platform::MessageIcon::Error);
         return refuse();
     }
 
     // Step 10: the race time runs from here.
-    raceStart = platform::clockMs();
+    currentTrack.raceStart = platform::clockMs();
 
     // Step 11: boxes 1 to 3 squares before a ramp's first square are taken away.
     for (Box& box : boxes) {
@@ -328,8 +328,8 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
     }
 
     // Step 12: both music layers start in step.
-    rewindSound(racePool, trackMusicAlt);
-    rewindSound(racePool, trackMusic);
+    rewindSound(racePool, currentTrack.musicAlt);
+    rewindSound(racePool, currentTrack.music);
     return LoadResult::Loaded;
 }
 

@@ -87,13 +87,13 @@ inline void startScene(Scene scene, int32_t ventPitch = 115) {
     bike.rearWheelUp = bike.frontWheelUp = air ? 1 : 0;
     bike.y = air ? 8 : 0;
     raceBike = bike;
-    loadVolume = float(std::min(heatShare * 100 * 0.2 + 5, 20.0));  // flat out: as high as the heat lets it
+    currentRace.loadVolume = float(std::min(heatShare * 100 * 0.2 + 5, 20.0));  // flat out: as high as the heat lets it
     startBikeSounds();
     refreshEngineSounds(raceBike);
     refreshWheelsAndWind();
     const MusicLevels music = musicLevels(menuState.musicVolume, raceBike);
-    trackMusic = playSound(0, "music1.flac", 1, 0, 0, 0, float(music.main), 100);
-    trackMusicAlt = playSound(0, "music1-b.flac", 1, 0, 0, 0, float(music.alt), 100);
+    currentTrack.music = playSound(0, "music1.flac", 1, 0, 0, 0, float(music.main), 100);
+    currentTrack.musicAlt = playSound(0, "music1-b.flac", 1, 0, 0, 0, float(music.alt), 100);
     if (scene == Scene::CoolingStrip)  // riding on the strip: inside the vent's box
         placeBoxSound("vent.flac", {.from = {-2, 0}, .to = {2, 4}, .pitch = ventPitch, .loop = 1, .startOffset = 0});
     if (air) {

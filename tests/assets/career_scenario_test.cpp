@@ -48,7 +48,7 @@ TEST(CareerScenario, ABikeBoughtAndARaceWonAreThereAtTheNextStart) {
             "until Single race 20000\nwait 200\npress Escape\nwait 500\n");
     ASSERT_TRUE(spokenContaining("What a ride! You completed the track in "));
     ASSERT_TRUE(std::filesystem::exists("TerrainData.dat"));
-    const int32_t balance = money;
+    const int32_t balance = career.money;
     const int32_t bikeId = currentBike.id;
 
     runGame("until Welcome\nwait 100\n");
@@ -56,7 +56,7 @@ TEST(CareerScenario, ABikeBoughtAndARaceWonAreThereAtTheNextStart) {
     ASSERT_EQ(garage.size(), 1u);
     EXPECT_EQ(currentBike.name, "the testerface 123");
     EXPECT_EQ(currentBike.id, bikeId);
-    EXPECT_EQ(money, balance);
+    EXPECT_EQ(career.money, balance);
     ASSERT_GE(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, firstTrackName);
     EXPECT_EQ(trackList[0].clears, 1);

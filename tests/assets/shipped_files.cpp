@@ -239,7 +239,7 @@ void prepareCareer(const std::string& openedTrack, size_t catalogueBike, void (*
     if (tune != nullptr) tune(bike);
     garage.push_back(bike);
     currentBike = bike;
-    money = 20000;
+    career.money = 20000;
     saveGame();
 }
 

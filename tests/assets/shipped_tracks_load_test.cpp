@@ -29,7 +29,7 @@ struct ShippedTrackLoadTest : ::testing::Test {
         setPoolPack(0, "sounds.dat");
         trackList.clear();
         for (const TrackFile& t : shippedTracks()) addTrack(t.name + ".mpp", 0, 0, 0);
-        skipReadDialogs = 0;
+        settings.skipReadDialogs = 0;
         // Pages of stories and refusal dialogs are each closed with Return.
         std::string script, error;
         for (int i = 0; i < 40; ++i) script += "wait 300\npress Return\n";
@@ -47,9 +47,9 @@ TEST_F(ShippedTrackLoadTest, EveryTrackLoadsWithItsMusicForABikeThatMeetsEveryth
     for (const TrackFile& t : shippedTracks()) {
         clearTrack();
         ASSERT_EQ(loadTrack(t.name + ".mpp"), LoadResult::Loaded) << t.name;
-        EXPECT_EQ(trackLength, std::stoi(trackValue(t, "length"))) << t.name;
-        EXPECT_EQ(isSoundPlaying(0, trackMusic), 1) << t.name;
-        EXPECT_EQ(isSoundPlaying(0, trackMusicAlt), 1) << t.name;
+        EXPECT_EQ(currentTrack.length, std::stoi(trackValue(t, "length"))) << t.name;
+        EXPECT_EQ(isSoundPlaying(0, currentTrack.music), 1) << t.name;
+        EXPECT_EQ(isSoundPlaying(0, currentTrack.musicAlt), 1) << t.name;
         if (t.name == "Copperhead Training Fields") continue;
         auto any = [](const auto& table, auto used) { return std::any_of(table.begin(), table.end(), used); };
         if (any(ramps, [](const Ramp& r) { return r.x2 > 0; })) kindsOnLaterTracks.insert("ramp");

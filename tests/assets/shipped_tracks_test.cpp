@@ -67,6 +67,31 @@ TEST(ShippedTracks, AStoryIsAlwaysTheLastBlockOfItsFile) {
     EXPECT_GE(stories, 1);
 }
 
+// A track that turns bikes away tells the player, in its story, what it asks:
+// the top speed and acceleration time it requires, and the kit.
+TEST(ShippedTracks, ATrackThatTurnsBikesAwaySaysInItsStoryWhatItAsks) {
+    for (const TrackFile& track : shippedTracks()) {
+        std::string story;
+        bool inStory = false;
+        for (const std::string& line : track.lines) {
+            if (inStory) story += line + " ";
+            inStory = inStory || line.rfind("story ", 0) == 0;
+        }
+        const auto required = [&](const char* keyword) {
+            const std::string value = trackValue(track, keyword);
+            return value.empty() ? 0 : std::stoi(value.substr(value.find(' ') + 1));
+        };
+        for (const char* keyword : {"speedreq", "acreq"})
+            if (required(keyword) > 0) {
+                EXPECT_NE(story.find(" " + std::to_string(required(keyword)) + " "), std::string::npos)
+                    << track.name << " does not tell its " << keyword << " " << required(keyword);
+            }
+        if (required("strikereq") == 1) {
+            EXPECT_NE(story.find("Strikeout Nitro Kit"), std::string::npos) << track.name;
+        }
+    }
+}
+
 // Requirement lines must be within reach of the catalogue: top speed up to the
 // highest cap (225), acceleration time down to the lowest minimum (60), a kit.
 TEST(ShippedTracks, RequirementsCanBeMetByTheCatalogue) {

@@ -18,7 +18,9 @@
 #include "race/race.h"
 #include "shipped_files.h"
 #include "state/globals.h"
+#include "state/race_state.h"
 #include "tracks/elements.h"
+#include "tracks/terrain.h"
 #include "track_rides.h"
 
 namespace tarvex::test {
@@ -105,17 +107,17 @@ std::vector<TrackFile> tour() {
     return out;
 }
 
-class TrackBalance : public ::testing::TestWithParam<std::string> {};
+class TrackRide : public ::testing::TestWithParam<std::string> {};
 
 // Each stretch from one standstill to the next, on three draws of the
 // track's random fields and of the race's own chances.
-TEST_P(TrackBalance, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHeld) {
+TEST_P(TrackRide, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHeld) {
     const TrackFile track = shippedTrack(GetParam());
     const std::string file = track.name + ".mpp";
     for (const Bike& rider : ridersOf(track)) {
         loadForRide(rider, file, track.bytes, 1);
         const std::vector<int32_t> from = standstills();
-        const int32_t end = trackLength;
+        const int32_t end = currentTrack.length;
         ASSERT_GT(from.size(), 1u) << track.name << " has no ramp";
         for (size_t i = 0; i < from.size(); ++i) {
             const int32_t target = i + 1 < from.size() ? from[i + 1] : end;
@@ -130,7 +132,7 @@ TEST_P(TrackBalance, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHel
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, TrackBalance,
+INSTANTIATE_TEST_SUITE_P(Shipped, TrackRide,
                          ::testing::Values("Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
                                            "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit"),
                          [](const auto& info) {
@@ -144,6 +146,106 @@ TEST(TrackBalance, EveryShippedTrackIsRidden) {
     for (const TrackFile& track : shippedTracks()) names.insert(track.name);
     EXPECT_EQ(names, (std::set<std::string>{"Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
                                             "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit"}));
+}
+
+// What every rider above can do with X held from the shortest run-up a crash
+// leaves it (the longest of those run-ups is the one a track must leave free
+// before each ramp). The shipped tracks are built to these figures; the
+// first test below measures them with the race loop.
+struct Reach {
+    int32_t longestRamp = 2;   // squares from a ramp's first to its last
+    int32_t tallestRamp = 2;
+    int32_t barrierAt = 3;     // squares after a ramp's first square where a barrier may stand...
+    int32_t barrierTop = 1;    // ...this high at most: every jump passes there at 3 or higher
+    int32_t highestJump = 20;  // no jump, from any run-up, goes higher
+    int32_t longestRunUp = 20; // the run-up a crash leaves the slowest-accelerating rider
+};
+constexpr Reach reach;
+
+std::vector<Bike> everyRider() {
+    std::map<std::string, Bike> riders;
+    for (const TrackFile& track : shippedTracks())
+        for (const Bike& bike : ridersOf(track)) riders.emplace(describe(bike), bike);
+    std::vector<Bike> out;
+    for (const auto& entry : riders) out.push_back(entry.second);
+    return out;
+}
+
+TEST(TrackBalance, EveryRiderReachesTheFiguresTheTracksAreBuiltTo) {
+    const std::string probe = "Probe\r\nlength 500\r\nterrain 0 500 0 0 gravel\r\nramp 300 " +
+                              std::to_string(300 + reach.longestRamp) + " " + std::to_string(reach.tallestRamp) +
+                              "\r\nbarrier " + std::to_string(300 + reach.barrierAt) + " " +
+                              std::to_string(300 + reach.barrierAt) + " 0 " + std::to_string(reach.barrierTop) +
+                              " 100\r\nramp 420 422 2\r\n";
+    for (const Bike& rider : everyRider()) {
+        loadForRide(rider, "Probe.mpp", probe, 1);
+        const int32_t runUp = 300 - recoverySquare(300);
+        EXPECT_LE(runUp, reach.longestRunUp) << describe(rider);
+        int32_t highest = 0;
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            loadForRide(rider, "Probe.mpp", probe, seed);
+            const RideResult fromCrash = rideFrom(300 - runUp, 320);
+            ASSERT_EQ(fromCrash.end, RideEnd::Passed) << describe(rider) << " (seed " << seed << ")";
+            loadForRide(rider, "Probe.mpp", probe, seed);
+            const RideResult flatOut = rideFrom(330, 440);  // the second ramp at top speed
+            ASSERT_EQ(flatOut.end, RideEnd::Passed) << describe(rider) << " (seed " << seed << ")";
+            highest = std::max({highest, fromCrash.topHeight, flatOut.topHeight});
+        }
+        EXPECT_LE(highest, reach.highestJump) << describe(rider);
+    }
+}
+
+// Every ramp, barrier, sky destroyer, bomb, mud stretch and stop light of the
+// shipped tracks, measured against the figures above.
+TEST(TrackBalance, EveryTrackKeepsItsObstaclesWithinEveryRidersReach) {
+    for (const TrackFile& track : shippedTracks()) {
+        for (unsigned seed = 1; seed <= 5; ++seed) {  // random heights drawn anew
+            loadForRide(stockBike(0), track.name + ".mpp", track.bytes, seed);
+            std::vector<Ramp> inUse;
+            for (const Ramp& ramp : ramps)
+                if (ramp.x2 > 0) inUse.push_back(ramp);
+            std::sort(inUse.begin(), inUse.end(), [](const Ramp& a, const Ramp& b) { return a.x1 < b.x1; });
+            const auto at = [&](int32_t x) { return track.name + " at square " + std::to_string(x); };
+            for (size_t i = 0; i < inUse.size(); ++i) {
+                const Ramp& ramp = inUse[i];
+                EXPECT_LE(ramp.x2 - ramp.x1, reach.longestRamp) << at(ramp.x1) << ": ramp too long";
+                EXPECT_LE(ramp.height, reach.tallestRamp) << at(ramp.x1) << ": ramp too tall";
+                const int32_t free = ramp.x1 - (i == 0 ? 0 : inUse[i - 1].x2 + 1);
+                EXPECT_GE(free, reach.longestRunUp + 4) << at(ramp.x1) << ": too short a run-up after a crash";
+                for (const TerrainRegion& region : terrainRegions) {
+                    if (region.surface != "mud") continue;
+                    EXPECT_TRUE(region.x2 < ramp.x1 - reach.longestRunUp || region.x1 > ramp.x2)
+                        << at(ramp.x1) << ": mud on the run-up";
+                }
+            }
+            const auto rampBefore = [&](int32_t x, int32_t within) {
+                for (const Ramp& ramp : inUse)
+                    if (x >= ramp.x1 && x - ramp.x1 <= within) return true;
+                return false;
+            };
+            for (const Barrier& barrier : barriers) {
+                if (barrier.x2 <= 0) continue;
+                bool flownOver = false;
+                for (const Ramp& ramp : inUse) flownOver = flownOver || barrier.x1 == ramp.x1 + reach.barrierAt;
+                EXPECT_TRUE(flownOver && barrier.y1 == 0 && barrier.y2 <= reach.barrierTop)
+                    << at(barrier.x1) << ": a barrier no jump is sure to fly over";
+            }
+            // A destroyer is hit only at its very height.
+            for (const SkyDestroyer& destroyer : skyDestroyers) {
+                if (destroyer.x2 <= 0 || !rampBefore(destroyer.x2, 40)) continue;
+                EXPECT_GE(destroyer.height, reach.highestJump + 2) << at(destroyer.x1) << ": a destroyer within a jump";
+            }
+            for (const Bomb& bomb : bombs) {
+                if (bomb.x2 <= 0) continue;
+                for (const Ramp& ramp : inUse)
+                    EXPECT_TRUE(bomb.x1 - ramp.x2 >= 30 || ramp.x1 - bomb.x2 >= reach.longestRunUp + 10)
+                        << at(bomb.x1) << ": a bomb beside a ramp";
+            }
+            // A rider who never brakes passes every light: fewer than three never lose the race.
+            EXPECT_LE(std::count_if(stopLights.begin(), stopLights.end(), [](const StopLight& l) { return l.x > 0; }), 2)
+                << track.name;
+        }
+    }
 }
 
 // A new career with the least money a start can give buys the first bike;
@@ -161,13 +263,13 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
         if (item.key == "strikeout") item.basePrice = 19000;
     garage.clear();
     currentBike = Bike{};
-    money = 12100;
+    career.money = 12100;
     auto buy = [](const std::string& key, const std::string& before) {
         priceShopList();
         const auto item = std::find_if(upgradeList.begin(), upgradeList.end(), [&](const Upgrade& u) { return u.key == key; });
         ASSERT_NE(item, upgradeList.end()) << key;
-        ASSERT_LE(item->price, money) << "before " << before << ": " << key << " costs " << item->price << ", the balance is "
-                                      << money;
+        ASSERT_LE(item->price, career.money) << "before " << before << ": " << key << " costs " << item->price << ", the balance is "
+                                      << career.money;
         if (item->category == "bike") buyBike(*item);
         else buyUpgrade(*item);
     };
@@ -184,9 +286,9 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
             const RaceRun run = raceStoppingAtLights(600000);
             ASSERT_TRUE(run.finished) << track.name << ", " << describe(currentBike) << ", race " << win;
             const int32_t reward = raceReward(run.score, run.rewardLeft, 0);
-            money += reward;
+            career.money += reward;
             std::printf("%-28s race %u: %5.1f s, %d crashes, score %6d, reward %5d, balance %6d\n", track.name.c_str(), win,
-                        run.ms / 1000.0, run.crashes, run.score, reward, money);
+                        run.ms / 1000.0, run.crashes, run.score, reward, career.money);
         }
     }
 }

@@ -1,9 +1,10 @@
 #include "track_rides.h"
 
 #include <algorithm>
-#include <sstream>
+#include <vector>
 
 #include "economy/bike.h"
+#include "economy/upgrades.h"
 #include "platform/headless/headless.h"
 #include "platform/keys.h"
 #include "race/bike_physics.h"
@@ -13,7 +14,6 @@
 #include "state/race_state.h"
 #include "support/test_support.h"
 #include "tracks/elements.h"
-#include "tracks/track_list.h"
 #include "tracks/track_loader.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
@@ -21,11 +21,18 @@
 namespace tarvex::test {
 
 Bike stockBike(size_t catalogueIndex) {
-    if (bikeCatalogue.size() < 4) {
+    // Filled once, leaving the game's catalogue and shop list as they were.
+    static const std::vector<Bike> stock = [] {
+        const std::vector<Bike> catalogue = bikeCatalogue;
+        const std::vector<Upgrade> items = upgradeList;
         bikeCatalogue.clear();
         fillBikeCatalogue();
-    }
-    return bikeCatalogue.at(catalogueIndex);
+        std::vector<Bike> fresh = bikeCatalogue;
+        bikeCatalogue = catalogue;
+        upgradeList = items;
+        return fresh;
+    }();
+    return stock.at(catalogueIndex);
 }
 
 namespace {
@@ -57,7 +64,7 @@ bool admits(const Bike& bike, const std::string& name, const std::string& text) 
     resetPlatform();
     std::string error;
     if (!headless::loadScript("wait 100\npress Return\nwait 100\npress Return\nwait 1000\n", error)) return false;
-    trackEditMode = 0;
+    builder.editMode = EditMode::Racing;
     currentBike = bike;
     setUpRace("");
     LoadResult result = LoadResult::Refused;
@@ -70,11 +77,11 @@ bool admits(const Bike& bike, const std::string& name, const std::string& text) 
 
 void loadForRide(const Bike& bike, const std::string& name, const std::string& text, unsigned seed) {
     resetPlatform(seed);
-    trackEditMode = 0;
+    builder.editMode = EditMode::Racing;
     currentBike = bike;
     setUpRace("");
     // Stamps outlive a race, and the virtual clock starts again at 0.
-    loadStamp = tiltStamp = radarStamp = rewardStamp = 0;
+    raceClock.loadStamp = raceClock.tiltStamp = raceClock.radarStamp = raceClock.rewardStamp = 0;
     engineer.tickStamp = 0;
     menuState.lastFadeStep = 0;
     loadTrackText(name, elementsOnly(text));
@@ -83,15 +90,15 @@ void loadForRide(const Bike& bike, const std::string& name, const std::string& t
 int32_t recoverySquare(int32_t crashX) {
     Bike& b = raceBike;
     const Bike saved = b;
-    const int32_t savedScore = score;
+    const int32_t savedScore = currentRace.score;
     b.x = crashX;
     b.y = 0;
     b.crashed = 0;
-    powerTrip = 0;
+    currentRace.series.powerTrip = 0;
     crashBike(0);
     const int32_t square = b.x;
     b = saved;
-    score = savedScore;
+    currentRace.score = savedScore;
     return square;
 }
 
@@ -117,18 +124,11 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
     RideResult r;
     const int32_t end = headless::clock() + timeoutMs;
     int32_t lastX = b.x;
-    bool wasAirborne = false;
     while (headless::clock() < end) {
         racePass();
-        r.topSpeed = std::max(r.topSpeed, b.speed);
         r.topHeight = std::max(r.topHeight, b.y);
-        if (b.airborne != 0 && !wasAirborne && r.takeOffSpeed < 0 && b.crashed == 0) r.takeOffSpeed = b.speed;
-        if (wasAirborne && b.airborne == 0 && r.landedAt < 0 && b.crashed == 0) r.landedAt = b.x;
-        wasAirborne = b.airborne != 0;
         r.x = b.x;
-        if (b.crashed == 0)
-            while (static_cast<int32_t>(r.heightAt.size()) <= b.x - from) r.heightAt.push_back(b.y);
-        if (fatalCause != 0) {
+        if (currentRace.fatalCause != 0) {
             r.end = RideEnd::Fatal;
             break;
         }
@@ -141,7 +141,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
             break;
         }
         lastX = b.x;
-        if (finished == 1 || (b.x >= target && b.airborne == 0 && b.landing == 0)) {
+        if (currentRace.finished == 1 || (b.x >= target && b.airborne == 0 && b.landing == 0)) {
             r.end = RideEnd::Passed;
             break;
         }
@@ -154,10 +154,12 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     RaceRun run;
     const int32_t start = headless::clock();
     bool wasCrashed = false;
-    while (headless::clock() - start < timeoutMs && fatalCause == 0 && finished == 0) {
+    while (headless::clock() - start < timeoutMs && currentRace.fatalCause == 0 && currentRace.finished == 0) {
         bool stop = false;
         for (const StopLight& light : stopLights)
             stop = stop || (light.x > 0 && light.state > 1 && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
+        // ...but never while a bomb beeps: a fine is better than the blast.
+        for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
         headless::setKey(key::Space, stop);
         racePass();
@@ -166,10 +168,10 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     }
     headless::setKey(key::X, false);
     headless::setKey(key::Space, false);
-    run.finished = finished == 1 && fatalCause == 0 && raceBike.redLights <= 2;
+    run.finished = currentRace.finished == 1 && currentRace.fatalCause == 0 && raceBike.redLights <= 2;
     run.ms = headless::clock() - start;
-    run.score = score;
-    run.rewardLeft = rewardLeft;
+    run.score = currentRace.score;
+    run.rewardLeft = currentTrack.rewardLeft;
     return run;
 }
 

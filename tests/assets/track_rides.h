@@ -2,8 +2,8 @@
 // Rides on a loaded track with the real race loop: a stock bike put at a
 // square at a standstill, keys held, until it is past a square or in trouble.
 #include <cstdint>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace tarvex {
 struct Bike;
@@ -34,12 +34,8 @@ const char* rideEndName(RideEnd end);
 
 struct RideResult {
     RideEnd end = RideEnd::TimedOut;
-    int32_t x = 0;             // where the ride ended
-    double topSpeed = 0;       // on the ground or in the air
-    double takeOffSpeed = -1;  // speed at the first take-off, -1 without one
+    int32_t x = 0;  // where the ride ended
     int32_t topHeight = 0;
-    int32_t landedAt = -1;     // square of the first touch-down
-    std::vector<int32_t> heightAt;  // height on entering each square, from the start square on
 };
 
 // From a standstill at square from, X held (nothing else), until the bike
@@ -49,7 +45,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs = 60000);
 
 // A whole race from the start as a careful player rides it: X held, except
 // that the rider brakes and waits before a stop light that is not green
-// (heard by its tick) within 12 squares ahead. Crashes and all, until the
+// (heard by its tick) within 12 squares ahead, unless a bomb is beeping. Crashes and all, until the
 // finish, a fatal hazard or timeoutMs of race time.
 struct RaceRun {
     bool finished = false;

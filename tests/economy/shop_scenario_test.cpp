@@ -54,7 +54,7 @@ until Shop: You have
 
 TEST(ShopScenario, NewPlayerBuysTheStarterBikeThenAnUpgrade) {
     test::resetEconomy(1);
-    ASSERT_EQ(money, 13030);
+    ASSERT_EQ(career.money, 13030);
     script(R"(until Welcome to the shop 3000
 wait 20
 press Return
@@ -84,15 +84,15 @@ press Escape
     EXPECT_EQ(currentBike.name, "the testerface 123");
     EXPECT_EQ(currentBike.tempermod, 140);
     EXPECT_EQ(garage[0].tempermod, 140);
-    EXPECT_EQ(money, 11300);
+    EXPECT_EQ(career.money, 11300);
 }
 
 TEST(ShopScenario, ABikeAtExactlyTheBalanceCanBeBought) {
     test::resetEconomy(1);
-    money = 1500;
+    career.money = 1500;
     script(buyFirstBike + "wait 20\npress Escape\n");
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "bike", 0}), 0);
-    EXPECT_EQ(money, 0);
+    EXPECT_EQ(career.money, 0);
     ASSERT_EQ(garage.size(), 1u);
 }
 
@@ -113,11 +113,11 @@ press Return
 
 TEST(ShopScenario, AWeaponAtExactlyTheBalanceCannotBeBought) {
     test::resetEconomy(1);
-    money = 58500;
+    career.money = 58500;
     priceShopList();
     buyBike(*test::findItem("Striker series Scarlet II"));
-    ASSERT_EQ(money, 0);
-    money = 32500;
+    ASSERT_EQ(career.money, 0);
+    career.money = 32500;
     // Return on the disabled weapon does nothing; Escape leaves to the category menu.
     script(R"(until Weapons service menu.
 wait 20
@@ -128,20 +128,20 @@ press Escape
     EXPECT_GT(runUntilMainMenu(Screen{ScreenKind::Shop, "wep", 0}), 0);
     EXPECT_TRUE(test::wasSpoken(
         "Weapons service menu. Select a weapon to install or service and press enter XJ-780 For 32,500 Tarvs"));
-    EXPECT_EQ(money, 32500);
+    EXPECT_EQ(career.money, 32500);
     EXPECT_TRUE(currentBike.weapons[0].name.empty());
 }
 
 TEST(ShopScenario, AmmunitionForAWeaponInTwoSlotsRestocksBothAndChargesTwice) {
     test::resetEconomy(1);
-    money = 200000;
+    career.money = 200000;
     priceShopList();
     buyBike(*test::findItem("Ryno Solutions DynoRat"));
     currentBike.lastWeaponSlot = 1;
     currentBike.weapons.resize(2);
     ASSERT_TRUE(installWeapon("XJ-780"));
     ASSERT_TRUE(installWeapon("XJ-780"));
-    money = 10000;
+    career.money = 10000;
     script(R"(until Weapons service menu.
 wait 20
 press Return
@@ -171,14 +171,14 @@ TEST(ShopScenario, LeavingFadesTheMusicOverFortySixtyMillisecondSteps) {
 
 TEST(HangarScenario, ChoosingTheOldBikeMakesItCurrentWithItsUpgrades) {
     test::resetEconomy(1);
-    money = 100000;
+    career.money = 100000;
     priceShopList();
     buyBike(*test::findItem("the testerface 123"));
     buyUpgrade(*test::findItem("transit"));
     buyBike(*test::findItem("Striker series Scarlet II"));
     ASSERT_TRUE(installWeapon("XJ-780"));
     currentBike.weapons[0].ammo = 640;  // rounds spent since the weapon was fitted
-    selectedWeapon = -1;
+    kept.selectedWeapon = -1;
     script(R"(until Hangar.
 wait 20
 press Return
@@ -191,7 +191,7 @@ press Return
     EXPECT_EQ(currentBike.name, "the testerface 123");
     EXPECT_EQ(currentBike.id, garage[0].id);
     EXPECT_EQ(currentBike.maxspeed, 165.0);
-    EXPECT_EQ(selectedWeapon, 0);
+    EXPECT_EQ(kept.selectedWeapon, 0);
     // The bike left behind keeps its weapons as they were.
     EXPECT_EQ(garage[1].weapons[0].ammo, 640);
 

@@ -37,7 +37,7 @@ TEST(MoneyText, GroupsOfThreeDigits) {
 
 TEST(ShopCategories, DependOnTheGarageAndTheBikesSlots) {
     test::resetEconomy();
-    money = 12100;
+    career.money = 12100;
     std::vector<MenuItem> items = shopCategoryItems();
     EXPECT_EQ(idsOf(items), (std::vector<std::string>{"bike", "money", "exit"}));
     EXPECT_EQ(itemWithId(items, "money")->label, "You have 12,100 Tarvs to spend");
@@ -46,7 +46,7 @@ TEST(ShopCategories, DependOnTheGarageAndTheBikesSlots) {
     buyBike(item("the testerface 123"));
     EXPECT_EQ(idsOf(shopCategoryItems()), (std::vector<std::string>{"upgrade", "bike", "money", "exit"}));
 
-    money = 100000;
+    career.money = 100000;
     buyBike(item("Striker series Scarlet II"));
     items = shopCategoryItems();
     EXPECT_EQ(idsOf(items), (std::vector<std::string>{"upgrade", "wep", "bike", "money", "exit"}));
@@ -55,7 +55,7 @@ TEST(ShopCategories, DependOnTheGarageAndTheBikesSlots) {
 
 TEST(ShopAffordability, BikesAtTheBalanceButWeaponsAboveIt) {
     test::resetEconomy();
-    money = 1500;
+    career.money = 1500;
     std::vector<MenuItem> bikes = offered("bike");
     ASSERT_EQ(bikes.size(), 4u);
     EXPECT_EQ(bikes[0].label, "the testerface 123 for 1500 tarvs");
@@ -64,23 +64,23 @@ TEST(ShopAffordability, BikesAtTheBalanceButWeaponsAboveIt) {
     EXPECT_EQ(bikes[3].label, "Ryno Solutions DynoRat for 137500 tarvs");  // prices shown plain
 
     currentBike = test::catalogueBike("Ryno Solutions DynoRat");
-    money = 32500;
+    career.money = 32500;
     std::vector<MenuItem> weapons = shopWeaponItems();
     EXPECT_EQ(idsOf(weapons), (std::vector<std::string>{"XJ-780", "a", "back"}));
     EXPECT_EQ(weapons[0].label, "XJ-780 For 32,500 Tarvs");
     EXPECT_EQ(weapons[0].enabled, 0);
     EXPECT_EQ(weapons[1].label, "you have 32,500 Tarvs to spend");
-    money = 32501;
+    career.money = 32501;
     EXPECT_EQ(shopWeaponItems()[0].enabled, 1);
 }
 
 TEST(ShopWeapons, InstallIntoTheFirstFreeSlotOnly) {
     test::resetEconomy();
-    money = 200000;
+    career.money = 200000;
     buyBike(item("Ryno Solutions DynoRat"));
-    money = 40000;
+    career.money = 40000;
     ASSERT_TRUE(installWeapon("XJ-780"));
-    EXPECT_EQ(money, 7500);
+    EXPECT_EQ(career.money, 7500);
     EXPECT_EQ(currentBike.weapons[0].name, "XJ-780");
     EXPECT_EQ(currentBike.weapons[0].ammo, 1000);
     EXPECT_EQ(garage[0].weapons[0].ammo, 1000);  // the garage entry follows
@@ -89,15 +89,15 @@ TEST(ShopWeapons, InstallIntoTheFirstFreeSlotOnly) {
     EXPECT_EQ(items[0].id, "XJ-780-ammo");
     EXPECT_EQ(items[0].label, "Purchase 1000 additional ammunition for your XJ-780 for 4,000 Tarvs");
 
-    money = 50000;
+    career.money = 50000;
     EXPECT_FALSE(installWeapon("XJ-780"));
-    EXPECT_EQ(money, 50000);
+    EXPECT_EQ(career.money, 50000);
     EXPECT_EQ(currentBike.weapons[0].ammo, 1000);
 }
 
 TEST(ShopWeapons, AmmunitionRestocksEverySlotHoldingTheWeapon) {
     test::resetEconomy();
-    money = 200000;
+    career.money = 200000;
     buyBike(item("Striker series Scarlet II"));
     currentBike.lastWeaponSlot = 2;
     currentBike.weapons.resize(3);
@@ -109,12 +109,12 @@ TEST(ShopWeapons, AmmunitionRestocksEverySlotHoldingTheWeapon) {
     currentBike.weapons[0].ammo = 5;
 
     // Two slots cost two ammunition prices; the balance must cover both.
-    money = 8000;
+    career.money = 8000;
     EXPECT_EQ(shopWeaponItems()[0].enabled, 0);
-    money = 8001;
+    career.money = 8001;
     EXPECT_EQ(shopWeaponItems()[0].enabled, 1);
     buyAmmunition("XJ-780");
-    EXPECT_EQ(money, 1);
+    EXPECT_EQ(career.money, 1);
     EXPECT_EQ(currentBike.weapons[0].ammo, 1005);
     EXPECT_EQ(currentBike.weapons[1].ammo, 0);
     EXPECT_EQ(currentBike.weapons[2].ammo, 2000);
@@ -123,11 +123,11 @@ TEST(ShopWeapons, AmmunitionRestocksEverySlotHoldingTheWeapon) {
 
 TEST(ShopBikes, ABoughtBikeBecomesCurrentWithItsWorth) {
     test::resetEconomy();
-    money = 30000;
+    career.money = 30000;
     computePrices();
     buyBike(item("the testerface 123"));
     buyBike(item("the testerface 123"));
-    EXPECT_EQ(money, 27000);
+    EXPECT_EQ(career.money, 27000);
     ASSERT_EQ(garage.size(), 2u);
     EXPECT_EQ(currentBike.name, "the testerface 123");
     EXPECT_EQ(currentBike.id, garage[1].id);
@@ -138,10 +138,10 @@ TEST(ShopBikes, ABoughtBikeBecomesCurrentWithItsWorth) {
     EXPECT_GT(garage[1].id, 0);
 
     // An upgrade goes into the current bike and its garage entry only.
-    money = 30000;
+    career.money = 30000;
     computePrices();
     buyUpgrade(item("temper"));
-    EXPECT_EQ(money, 30000 - 230);
+    EXPECT_EQ(career.money, 30000 - 230);
     EXPECT_EQ(currentBike.tempermod, 140);
     EXPECT_DOUBLE_EQ(currentBike.worth, 1875.0 + 0.18 * 230);
     EXPECT_EQ(garage[1].tempermod, 140);
@@ -151,14 +151,14 @@ TEST(ShopBikes, ABoughtBikeBecomesCurrentWithItsWorth) {
 TEST(ShopBikes, AZeroCatalogueIdIsReplacedOnPurchase) {
     test::resetEconomy();
     bikeCatalogue[0].id = 0;
-    money = 1500;
+    career.money = 1500;
     buyBike(item("the testerface 123"));
     EXPECT_GT(currentBike.id, 0);
 }
 
 TEST(ShopUpgrades, CheapestFirstAndLeftOutAtTheirLimits) {
     test::resetEconomy();
-    money = 1000;
+    career.money = 1000;
     buyBike(item("the testerface 123"));
     currentBike.tempermod = 240;
     std::vector<MenuItem> upgrades = offered("upgrade");

@@ -71,7 +71,7 @@ protected:
         garage.clear();
         bikeCatalogue.clear();
         currentBike = Bike{};
-        money = 0;
+        career.money = 0;
     }
 
     test::TempWorkDir dir;
@@ -87,7 +87,7 @@ TEST_F(SaveFileTest, ANewCareerSavesAndLoadsBack) {
     currentBike = garage[0];
     currentBike.maxspeed = 120.4;  // an upgrade not yet copied into the garage
     currentBike.worth = 1875.6;
-    money = 13190;
+    career.money = 13190;
     saveGame();
 
     size_t blockSize = 0;
@@ -113,7 +113,7 @@ TEST_F(SaveFileTest, ANewCareerSavesAndLoadsBack) {
     EXPECT_EQ(currentBike.id, std::stoi(id));
     EXPECT_EQ(currentBike.maxspeed, 120);
     EXPECT_EQ(currentBike.maxspeedCap, 150);  // limits come from the catalogue
-    EXPECT_EQ(money, 13190);
+    EXPECT_EQ(career.money, 13190);
     EXPECT_EQ(bikeCatalogue.size(), 4u);
 }
 
@@ -142,7 +142,7 @@ TEST_F(SaveFileTest, ReadsLinesAsTheyComeWithTheirOddities) {
     ASSERT_EQ(garage[0].weapons.size(), 1u) << "slot 2 then slot 0 leaves one slot";
     EXPECT_EQ(garage[0].weapons[0].name, "XJ-780");
     EXPECT_EQ(garage[0].weapons[0].ammo, 800);
-    EXPECT_EQ(money, 7);
+    EXPECT_EQ(career.money, 7);
     EXPECT_EQ(currentBike.id, 77);
 }
 
@@ -175,7 +175,7 @@ TEST_F(SaveFileTest, ConvertsAnOldSaveAndStartsTheGameAgain) {
     forgetCareer();
     ASSERT_EQ(loadGame(), SaveLoad::Loaded);
     EXPECT_EQ(trackList[0].name, "Old Road.mpp");
-    EXPECT_EQ(money, 4321);
+    EXPECT_EQ(career.money, 4321);
 }
 
 // A save that is damaged or from another build is never taken for an old
@@ -255,7 +255,7 @@ TEST_F(SaveFileTest, AConversionThatCannotBeWrittenShowsTheErrorOnceAndGoesOn) {
     EXPECT_FALSE(unreadableSave().found);
     ASSERT_EQ(trackList.size(), 1u);
     EXPECT_EQ(trackList[0].name, "Old Road.mpp");
-    EXPECT_EQ(money, 4321);
+    EXPECT_EQ(career.money, 4321);
 
     // Once the folder can be written the first save finishes the change.
     std::filesystem::remove(std::string(saveFileName) + ".tmp");
@@ -285,7 +285,7 @@ TEST_F(SaveFileTest, ASaveThatIsALinkIsWrittenToItsTarget) {
     std::filesystem::create_symlink("career.dat", "elsewhere/link");
     std::filesystem::create_symlink("elsewhere/link", saveFileName);
     addTrack(firstTrackName, 0, 0, 0);
-    money = 77;
+    career.money = 77;
     saveGame();
     EXPECT_TRUE(std::filesystem::is_symlink(saveFileName));
     EXPECT_TRUE(std::filesystem::is_symlink("elsewhere/link"));
@@ -294,7 +294,7 @@ TEST_F(SaveFileTest, ASaveThatIsALinkIsWrittenToItsTarget) {
     EXPECT_EQ(std::string(block.begin(), block.begin() + 9), "build:4\r\n");
     forgetCareer();
     EXPECT_EQ(loadGame(), SaveLoad::Loaded);
-    EXPECT_EQ(money, 77);
+    EXPECT_EQ(career.money, 77);
     EXPECT_FALSE(std::filesystem::exists("elsewhere/career.dat.tmp"));
     EXPECT_FALSE(std::filesystem::exists(std::string(saveFileName) + ".tmp"));
 }
@@ -325,13 +325,13 @@ TEST_F(SaveFileTest, ReportsASaveThatCannotBeWrittenAfterSevenSeconds) {
 // A save interrupted at any moment leaves the complete old save or the complete new one.
 TEST_F(SaveFileTest, SurvivesBeingKilledWhileSaving) {
     addTrack(firstTrackName, 0, 0, 0);
-    money = 1;
+    career.money = 1;
     saveGame();
     test::killRepeatedly(
         500, 3000, 7,
         [] {
             for (int32_t i = 2;; ++i) {
-                money = i;
+                career.money = i;
                 trackList[0].storiesHeard.assign(static_cast<size_t>(i % 7), "story");
                 saveGame();
             }

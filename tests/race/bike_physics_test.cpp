@@ -35,7 +35,7 @@ TEST_F(BikePhysics, FirstThrottleStepFromStandstill) {
         SetUp();
         keyState[key::X] = 1;
         raceBike.rpm = c.rpm;
-        raceBike.dragStamp = now + 1000000;
+        raceBike.dragStamp = raceClock.now + 1000000;
         updateBike();
         EXPECT_EQ(raceBike.speed, c.speed) << c.rpm;
     }
@@ -67,8 +67,8 @@ TEST_F(BikePhysics, MovementIntervalFollowsSpeed) {
     for (const Case c : {Case{1, 298}, Case{100, 110}, Case{121.05, 70}, Case{200, 70}}) {
         SetUp();
         raceBike.speed = c.speed;
-        raceBike.dragStamp = now + 1000000;  // no drag while we watch
-        raceBike.moveStamp = now;
+        raceBike.dragStamp = raceClock.now + 1000000;  // no drag while we watch
+        raceBike.moveStamp = raceClock.now;
         raceBike.x = 100;
         after(c.intervalMs - 1);
         updateBike();
@@ -79,7 +79,7 @@ TEST_F(BikePhysics, MovementIntervalFollowsSpeed) {
     }
     SetUp();
     raceBike.speed = 0.99;
-    raceBike.dragStamp = now + 1000000;
+    raceBike.dragStamp = raceClock.now + 1000000;
     after(1000);
     updateBike();
     EXPECT_EQ(raceBike.x, 0);
@@ -103,18 +103,18 @@ TEST_F(BikePhysics, HeatRisesFromRevs104WithMaxrpm160) {
 TEST_F(BikePhysics, ReachingTheEndFinishesARaceButOnlyBeepsInTheBuilder) {
     for (const int32_t mode : {0, 1, 2}) {
         SetUp();
-        trackEditMode = mode;
-        trackLength = 200;
+        builder.editMode = static_cast<EditMode>(mode);
+        currentTrack.length = 200;
         raceBike.x = 199;
         raceBike.speed = 100;
-        raceBike.dragStamp = now + 1000000;
+        raceBike.dragStamp = raceClock.now + 1000000;
         updateBike();
         if (mode == 0) {
-            EXPECT_EQ(finished, 1);
+            EXPECT_EQ(currentRace.finished, 1);
             EXPECT_EQ(raceBike.x, 200);
             EXPECT_TRUE(headless::eventsOf("beep").empty());
         } else {
-            EXPECT_EQ(finished, 0) << mode;
+            EXPECT_EQ(currentRace.finished, 0) << mode;
             EXPECT_EQ(raceBike.x, 195) << mode;
             EXPECT_EQ(raceBike.speed, 0) << mode;
             const auto beeps = headless::eventsOf("beep");
@@ -122,18 +122,18 @@ TEST_F(BikePhysics, ReachingTheEndFinishesARaceButOnlyBeepsInTheBuilder) {
             EXPECT_EQ(beeps[0].get("hz"), "880");
         }
     }
-    trackEditMode = 0;
+    builder.editMode = EditMode::Racing;
 }
 
 TEST_F(BikePhysics, CrashDuringAPowerTripDoesNothing) {
-    powerTrip = 1;
+    currentRace.series.powerTrip = 1;
     raceBike.x = 300;
     raceBike.speed = 80;
     crashBike(0);
     EXPECT_EQ(raceBike.crashed, 0);
     EXPECT_EQ(raceBike.speed, 80);
     EXPECT_EQ(raceBike.x, 300);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(currentRace.score, 0);
 }
 
 TEST_F(BikePhysics, CrashPutsTheRiderBackBehindTheWreck) {
@@ -155,7 +155,7 @@ TEST_F(BikePhysics, CrashPutsTheRiderBackBehindTheWreck) {
     EXPECT_EQ(raceBike.airborne, 1);
     EXPECT_GE(raceBike.speed, 55);
     EXPECT_LE(raceBike.speed, 85);
-    EXPECT_EQ(score, -25);
+    EXPECT_EQ(currentRace.score, -25);
 }
 
 TEST_F(BikePhysics, RiderWalksBackAndTheEngineRestarts) {

@@ -55,17 +55,17 @@ using LoadVolume = RaceTest;
 
 TEST_F(LoadVolume, StepsOneWholeUnitUpToTheHeatLimit) {
     for (int i = 0; i < 3; ++i) loadVolumeStep(true, false);
-    EXPECT_EQ(loadVolume, 3);
+    EXPECT_EQ(currentRace.loadVolume, 3);
     for (int i = 0; i < 10; ++i) loadVolumeStep(false, true);
-    EXPECT_EQ(loadVolume, 5);  // cold engine: at most 5
+    EXPECT_EQ(currentRace.loadVolume, 5);  // cold engine: at most 5
     raceBike.heat = raceBike.tempermod;
     for (int i = 0; i < 40; ++i) loadVolumeStep(false, true);
-    EXPECT_EQ(loadVolume, 25);  // full heat: at most 25
+    EXPECT_EQ(currentRace.loadVolume, 25);  // full heat: at most 25
     loadVolumeStep(false, false);
-    EXPECT_EQ(loadVolume, 24);
+    EXPECT_EQ(currentRace.loadVolume, 24);
     raceBike.lockout = 3;  // a dead engine loses load even with the throttle held
     loadVolumeStep(false, true);
-    EXPECT_EQ(loadVolume, 23);
+    EXPECT_EQ(currentRace.loadVolume, 23);
 }
 
 }  // namespace

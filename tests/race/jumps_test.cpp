@@ -32,19 +32,19 @@ TEST_F(Jumps, LandingPaysByTiltAndRevs) {
         raceBike.rpm = c.rpm;
         touchDown();
         // The touch-down itself costs |tilt| + 1..4.
-        EXPECT_LE(score, -std::abs(c.tilt) - 1) << c.tilt;
-        EXPECT_GE(score, -std::abs(c.tilt) - 4) << c.tilt;
+        EXPECT_LE(currentRace.score, -std::abs(c.tilt) - 1) << c.tilt;
+        EXPECT_GE(currentRace.score, -std::abs(c.tilt) - 4) << c.tilt;
         EXPECT_EQ(raceBike.landingStepTime, std::abs(c.tilt) * 20 + 40);
-        const int32_t before = score;
+        const int32_t before = currentRace.score;
         landingStep();
-        EXPECT_EQ(score - before, c.bonus) << c.tilt << " " << c.rpm;
+        EXPECT_EQ(currentRace.score - before, c.bonus) << c.tilt << " " << c.rpm;
     }
 }
 
 TEST_F(Jumps, CrookedLandingBringsTheWheelsDownOneByOne) {
     flyingLow(-3);
     touchDown();
-    raceBike.landingStepStamp = now;
+    raceBike.landingStepStamp = raceClock.now;
     after(99);
     landingStep();
     EXPECT_EQ(raceBike.rearWheelUp, 1);
@@ -69,7 +69,7 @@ TEST_F(Jumps, VerticalStepWaitsStrictlyLongerThanItsInterval) {
     raceBike.climb = 1;
     raceBike.lift = 100;  // 300 - 100 x 2.4 = 60 ms
     raceBike.y = 10;
-    raceBike.verticalStamp = now;
+    raceBike.verticalStamp = raceClock.now;
     after(60);
     updateBike();
     EXPECT_EQ(raceBike.y, 10);
@@ -84,7 +84,7 @@ TEST_F(Jumps, TakeOffFliesAndComesBackDown) {
     EXPECT_EQ(raceBike.airborne, 1);
     EXPECT_EQ(raceBike.climb, 1);
     EXPECT_GE(raceBike.y, 1);
-    EXPECT_GT(score, 0);  // round(speed x 0.05)
+    EXPECT_GT(currentRace.score, 0);  // round(speed x 0.05)
     bool wasHigh = false;
     ride(20000, [&] { wasHigh = wasHigh || raceBike.y > 5; });
     EXPECT_TRUE(wasHigh);
@@ -102,46 +102,46 @@ TEST_F(Jumps, TiltedTakeOffCrashesUnlessLandingOrPowerTrip) {
         raceBike.speed = 80;
         raceBike.tilt = c.tilt;
         raceBike.landing = c.landing;
-        powerTrip = c.trip;
+        currentRace.series.powerTrip = c.trip;
         launchBike(0);
         EXPECT_EQ(raceBike.crashed, c.crashed) << c.tilt << " " << c.landing << " " << c.trip;
     }
-    powerTrip = 0;
+    currentRace.series.powerTrip = 0;
 }
 
 TEST_F(Jumps, PowerTripPulsesElevenSeconds) {
     raceBike.strikeout = 1;
     raceBike.heat = 100;
     raceBike.speed = 50;
-    powerTrip = 1;
-    boostTicks = 45;
+    currentRace.series.powerTrip = 1;
+    currentRace.series.boostTicks = 45;
     int pulses = 0;
     double lastSpeed = raceBike.speed;
-    for (int32_t t = 0; t < 15000 && powerTrip == 1; t += 5) {
+    for (int32_t t = 0; t < 15000 && currentRace.series.powerTrip == 1; t += 5) {
         after(5);
         powerTripPulse();
         if (raceBike.speed > lastSpeed) ++pulses;
         lastSpeed = raceBike.speed;
     }
     EXPECT_EQ(pulses, 44);
-    EXPECT_EQ(powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
     EXPECT_EQ(raceBike.heat, 0);
 }
 
 TEST_F(Jumps, SeriesTimesOutThenAllowsANewOne) {
-    seriesCount = 3;
-    seriesStart = now;
-    lastRampTime = now;
+    currentRace.series.count = 3;
+    raceClock.seriesStart = raceClock.now;
+    currentRace.series.lastRampTime = raceClock.now;
     after(6999);
     seriesTimeout();
-    EXPECT_EQ(powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
     after(1);
     seriesTimeout();
-    EXPECT_EQ(powerTrip, -1);
-    EXPECT_EQ(seriesCount, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, -1);
+    EXPECT_EQ(currentRace.series.count, 0);
     after(7000);
     seriesTimeout();
-    EXPECT_EQ(powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
 }
 
 }  // namespace

@@ -41,10 +41,10 @@ protected:
 TEST_F(LoadedRace, FullThrottleWinsAndPaysTheReward) {
     play("down X\nuntil What a ride! 120000\nup X\nwait 100\npress Return\nuntil Congratulations 10000\n"
          "wait 100\npress Return\nwait 100\n");
-    const int32_t before = money;
+    const int32_t before = career.money;
     EXPECT_EQ(race("Flat Run.mpp").kind, ScreenKind::MainMenu);
-    EXPECT_GT(money, before);
-    EXPECT_LE(money - before, 40 + 50 + std::max(0, score / 2) + 1);
+    EXPECT_GT(career.money, before);
+    EXPECT_LE(career.money - before, 40 + 50 + std::max(0, currentRace.score / 2) + 1);
     EXPECT_EQ(trackList[0].clears, 1);
     EXPECT_GT(trackList[0].bestTime, 0);
 }
@@ -61,7 +61,7 @@ TEST_F(LoadedRace, RunningIntoASkyDestroyerEndsTheRaceWithItsText) {
 }
 
 TEST_F(LoadedRace, ThirdTourWinOpensTheNextTrack) {
-    tourMode = 1;
+    tour.active = 1;
     // Full throttle throughout; each result dialog is closed within a second.
     std::string script = "down X\n";
     for (int i = 0; i < 300; ++i) script += "wait 1000\npress Return\n";
@@ -77,15 +77,15 @@ TEST_F(LoadedRace, ThirdTourWinOpensTheNextTrack) {
     EXPECT_TRUE(test::firstSpokenStartingWith("Welcome to Sky Run!").has_value());
     ASSERT_EQ(trackList.size(), 2u);
     EXPECT_EQ(trackList[0].tourClears, 3);
-    tourMode = 0;
+    tour.active = 0;
 }
 
 TEST_F(LoadedRace, TrackMissingFromThePackIsNotRaced) {
     play("wait 500\npress Return\nwait 500\n");
-    const int32_t before = money;
+    const int32_t before = career.money;
     EXPECT_EQ(setUpRace("Nowhere.mpp").kind, ScreenKind::MainMenu);
     EXPECT_TRUE(test::firstSpokenStartingWith("This track could not be found in the track pack.").has_value());
-    EXPECT_EQ(money, before);
+    EXPECT_EQ(career.money, before);
 }
 
 }  // namespace

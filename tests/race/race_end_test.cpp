@@ -10,9 +10,9 @@ protected:
     void SetUp() override {
         RaceTest::SetUp();
         addTrack("First.mpp", 0, 0, 0);
-        currentTrackName = "First.mpp";
-        tourMode = 0;
-        tourCompleted = 0;
+        currentTrack.name = "First.mpp";
+        tour.active = 0;
+        tour.completed = 0;
         // Closes each result dialog in turn.
         std::string script;
         for (int i = 0; i < 12; ++i) script += "wait 1000\npress Return\n";
@@ -37,33 +37,33 @@ TEST(RaceReward, StaysBetween1And35000) {
 }
 
 TEST_F(RaceEnd, WinPaysTheRewardAndRecordsTheTime) {
-    finished = 1;
-    score = 1001;
-    rewardLeft = 100;
-    raceStart = now - 75500;
-    const int32_t before = money;
+    currentRace.finished = 1;
+    currentRace.score = 1001;
+    currentTrack.rewardLeft = 100;
+    currentTrack.raceStart = raceClock.now - 75500;
+    const int32_t before = career.money;
     const Screen next = endRace();
     EXPECT_EQ(next.kind, ScreenKind::MainMenu);
-    const int32_t reward = money - before;
+    const int32_t reward = career.money - before;
     EXPECT_GE(reward, 600);
     EXPECT_LE(reward, 650);
     EXPECT_EQ(said("What a ride!"), "What a ride! You completed the track in 1 minute and 15.5 seconds, obtaining a "
                                     "total score of 1001! " + std::to_string(reward) +
                                     " Tarvs have been deposited into your account. Your new balance is " +
-                                    std::to_string(money) + " tarvs.");
+                                    std::to_string(career.money) + " tarvs.");
     EXPECT_EQ(trackList[0].clears, 1);
     EXPECT_EQ(trackList[0].bestTime, 75500);
     EXPECT_NE(said("Congratulations, that is a new record!"), "");
-    EXPECT_EQ(newRecord, 0);
+    EXPECT_EQ(currentRace.newRecord, 0);
 }
 
 TEST_F(RaceEnd, ThreeRedLightsVoidAFinishedRace) {
-    finished = 1;
-    score = 5000;
+    currentRace.finished = 1;
+    currentRace.score = 5000;
     raceBike.redLights = 3;
-    const int32_t before = money;
+    const int32_t before = career.money;
     EXPECT_EQ(endRace().kind, ScreenKind::MainMenu);
-    EXPECT_EQ(money, before);
+    EXPECT_EQ(career.money, before);
     EXPECT_EQ(trackList[0].losses, 1);
     EXPECT_EQ(trackList[0].clears, 0);
     EXPECT_EQ(said("crashy smash!"),
@@ -73,7 +73,7 @@ TEST_F(RaceEnd, ThreeRedLightsVoidAFinishedRace) {
 }
 
 TEST_F(RaceEnd, BombWithFourRedLightsGivesBothTexts) {
-    fatalCause = 2;
+    currentRace.fatalCause = 2;
     raceBike.redLights = 4;
     endRace();
     EXPECT_EQ(said("crashy smash!"),
@@ -83,24 +83,24 @@ TEST_F(RaceEnd, BombWithFourRedLightsGivesBothTexts) {
 }
 
 TEST_F(RaceEnd, SkyDestroyerEndsTheTourWithItsText) {
-    tourMode = 1;
-    fatalCause = 1;
-    score = -25;
+    tour.active = 1;
+    currentRace.fatalCause = 1;
+    currentRace.score = -25;
     EXPECT_EQ(endRace().kind, ScreenKind::MainMenu);
-    EXPECT_EQ(tourMode, 0);
+    EXPECT_EQ(tour.active, 0);
     EXPECT_NE(said("crashy smash!").find("simple, You collided with a sky destroyer."), std::string::npos);
     EXPECT_NE(said("crashy smash!").find("ground! You managed a score of -25"), std::string::npos);
 }
 
 TEST_F(RaceEnd, TourRacesOnUntilTheThirdWinOpensTheNextTrack) {
-    tourMode = 1;
+    tour.active = 1;
     trackList[0].travelPoint = "Second Place.mpp";
     for (int win = 1; win <= 3; ++win) {
         SetUp();
-        tourMode = 1;
+        tour.active = 1;
         trackList[0].travelPoint = "Second Place.mpp";
         trackList[0].tourClears = win - 1;
-        finished = 1;
+        currentRace.finished = 1;
         const Screen next = endRace();
         ASSERT_EQ(next.kind, ScreenKind::SetUpRace);
         if (win < 3) {
@@ -112,17 +112,17 @@ TEST_F(RaceEnd, TourRacesOnUntilTheThirdWinOpensTheNextTrack) {
             EXPECT_EQ(trackList[1].name, "Second Place.mpp");
         }
     }
-    tourMode = 0;
+    tour.active = 0;
 }
 
 TEST_F(RaceEnd, LastTourTrackCompletesTheTour) {
-    tourMode = 1;
+    tour.active = 1;
     trackList[0].tourClears = 2;
-    finished = 1;
+    currentRace.finished = 1;
     EXPECT_EQ(endRace().kind, ScreenKind::MainMenu);
     EXPECT_NE(said("You have completed an entire tour! Great work!"), "");
     EXPECT_EQ(trackList[0].tourClears, 0);
-    EXPECT_EQ(tourMode, 0);
+    EXPECT_EQ(tour.active, 0);
 }
 
 TEST_F(RaceEnd, TourStartRacesTheFirstUnclearedTrackOrANewSeason) {
@@ -131,7 +131,7 @@ TEST_F(RaceEnd, TourStartRacesTheFirstUnclearedTrackOrANewSeason) {
     Screen next = startTour();
     EXPECT_EQ(next.kind, ScreenKind::SetUpRace);
     EXPECT_EQ(next.text, "Second.mpp");
-    EXPECT_EQ(tourMode, 1);
+    EXPECT_EQ(tour.active, 1);
     trackList[1].tourClears = 3;
     next = startTour();
     EXPECT_EQ(next.text, "First.mpp");
@@ -139,7 +139,7 @@ TEST_F(RaceEnd, TourStartRacesTheFirstUnclearedTrackOrANewSeason) {
     EXPECT_NE(said("You are about to start a new season. Good luck!"), "");
     trackList.clear();
     EXPECT_EQ(startTour().kind, ScreenKind::MainMenu);
-    tourMode = 0;
+    tour.active = 0;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
         resetPlatform(7);
         keyState = {};
         clearKeyLatches();
-        trackEditMode = 0;
+        builder.editMode = EditMode::Racing;
         trackList.clear();
         currentBike = Bike{};
         currentBike.maxspeed = 120;
@@ -39,20 +39,20 @@ protected:
         currentBike.lastWeaponSlot = -1;
         setUpRace("");
         // Stamps outlive a race; the virtual clock starts again at 0 for each test.
-        loadStamp = tiltStamp = radarStamp = rewardStamp = 0;
+        raceClock.loadStamp = raceClock.tiltStamp = raceClock.radarStamp = raceClock.rewardStamp = 0;
         engineer.tickStamp = 0;
         menuState.lastFadeStep = 0;
-        trackLength = 10000;
-        money = 100000;
+        currentTrack.length = 10000;
+        career.money = 100000;
         headless::advance(10000);
-        now = headless::clock();
-        raceStart = now;
+        raceClock.now = headless::clock();
+        currentTrack.raceStart = raceClock.now;
     }
 
     // Runs time on for the direct physics tests (no event pass).
     void after(int32_t ms) {
         headless::advance(ms);
-        now = headless::clock();
+        raceClock.now = headless::clock();
     }
 
     // Holds keys through race-loop passes for ms of virtual time.

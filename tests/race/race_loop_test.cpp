@@ -37,14 +37,14 @@ TEST_F(RaceLoop, ReportsWordForWord) {
     raceBike.tilt = -8;
     EXPECT_TRUE(std::regex_match(temperatureReport(), std::regex("temperature4[3-8], negative 8 degrees")));
 
-    score = -120;
-    raceStart = now - 75500;
+    currentRace.score = -120;
+    currentTrack.raceStart = raceClock.now - 75500;
     EXPECT_EQ(scoreReport(), "-120, 1 minute and 15.5 seconds");
 }
 
 TEST_F(RaceLoop, KeysSpeakOncePerPress) {
     raceBike.speed = 42.6;
-    raceBike.dragStamp = now + 1000000;
+    raceBike.dragStamp = raceClock.now + 1000000;
     headless::setKey(key::S, true);
     for (int i = 0; i < 20; ++i) racePass();
     headless::setKey(key::S, false);
@@ -53,7 +53,7 @@ TEST_F(RaceLoop, KeysSpeakOncePerPress) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], "43");
     press(key::F5);  // nothing in a race
-    EXPECT_EQ(trackEditMode, 0);
+    EXPECT_EQ(builder.editMode, EditMode::Racing);
     EXPECT_EQ(headless::spoken().size(), 1u);
 }
 
@@ -67,21 +67,21 @@ TEST_F(RaceLoop, WeaponsNeedASlotOfThisBike) {
     gun.ammo = 5;
     raceBike.weapons = {gun};
     raceBike.lastWeaponSlot = 0;
-    selectedWeapon = 3;  // left over from a bike with more slots
+    kept.selectedWeapon = 3;  // left over from a bike with more slots
     headless::setKey(key::V, true);
     for (int i = 0; i < 40; ++i) racePass();
     EXPECT_EQ(raceBike.weapons[0].ammo, 5);
     headless::setKey(key::V, false);
     press(key::D2);  // beyond the bike's slots
-    EXPECT_EQ(selectedWeapon, 3);
+    EXPECT_EQ(kept.selectedWeapon, 3);
     press(key::D1);
-    EXPECT_EQ(selectedWeapon, 0);
+    EXPECT_EQ(kept.selectedWeapon, 0);
     EXPECT_EQ(headless::spoken().back(), "pea shooter");
     headless::setKey(key::V, true);
     for (int i = 0; i < 40; ++i) racePass();  // 200 ms: shots at 0, 100 and 200 ms at most
     EXPECT_GE(raceBike.weapons[0].ammo, 2);
     EXPECT_LE(raceBike.weapons[0].ammo, 3);
-    selectedWeapon = -1;
+    kept.selectedWeapon = -1;
 }
 
 TEST_F(RaceLoop, MusicFollowsHeightAndCrash) {
@@ -99,23 +99,23 @@ TEST_F(RaceLoop, MusicFollowsHeightAndCrash) {
 }
 
 TEST_F(RaceLoop, RewardCountsDownOncePerSecondInARaceOnly) {
-    rewardLeft = 100;
-    rewardStamp = now;
+    currentTrack.rewardLeft = 100;
+    raceClock.rewardStamp = raceClock.now;
     ride(3000, [] {});
-    EXPECT_EQ(rewardLeft, 97);
-    trackEditMode = 2;
+    EXPECT_EQ(currentTrack.rewardLeft, 97);
+    builder.editMode = EditMode::PlayTest;
     ride(3000, [] {});
-    EXPECT_EQ(rewardLeft, 97);
-    trackEditMode = 0;
+    EXPECT_EQ(currentTrack.rewardLeft, 97);
+    builder.editMode = EditMode::Racing;
 }
 
 TEST_F(RaceLoop, EndsWhenFinishedOrFatal) {
-    raceBike.dragStamp = now + 1000000;
+    raceBike.dragStamp = raceClock.now + 1000000;
     EXPECT_EQ(racePass(), PassResult::GoOn);
-    fatalCause = 2;
+    currentRace.fatalCause = 2;
     EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
-    fatalCause = 0;
-    finished = 1;
+    currentRace.fatalCause = 0;
+    currentRace.finished = 1;
     EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
 }
 
@@ -128,17 +128,17 @@ TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
     raceBike.speed = 90;
     raceBike.rpm = 120;
     raceBike.redLights = 2;
-    score = 777;
-    powerTrip = -1;
+    currentRace.score = 777;
+    currentRace.series.powerTrip = -1;
     restartTrack();
     EXPECT_EQ(raceBike.x, 0);
     EXPECT_EQ(raceBike.y, 0);
     EXPECT_EQ(raceBike.airborne + raceBike.crashed + raceBike.restarting + raceBike.redLights, 0);
     EXPECT_EQ(raceBike.speed, 0);
     EXPECT_EQ(raceBike.rpm, 0);
-    EXPECT_EQ(score, 0);
-    EXPECT_EQ(powerTrip, 0);
-    EXPECT_EQ(seriesWindow, 7000);
+    EXPECT_EQ(currentRace.score, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.window, 7000);
 }
 
 }  // namespace

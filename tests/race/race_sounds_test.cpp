@@ -40,14 +40,14 @@ TEST_F(RaceSounds, OverheatingLocksTheEngineOutUntilItCools) {
     raceBike.tempermod = 100;
     raceBike.heat = 100;
     raceBike.rpm = 150;
-    raceBike.dragStamp = now + 1000000;
+    raceBike.dragStamp = raceClock.now + 1000000;
     updateBike();  // first hot step: the warning starts
     EXPECT_TRUE(temperatureWarningPlaying());
     EXPECT_EQ(raceBike.lockout, 0);
     after(550);
     updateBike();  // still at full heat with the warning on: the engine dies
     EXPECT_EQ(raceBike.lockout, 15);  // 100 x 0.1 + 6, less this step's count
-    EXPECT_EQ(score, -10 - 20);
+    EXPECT_EQ(currentRace.score, -10 - 20);
     keyState[key::X] = 1;
     bool warningStayedOn = true;
     for (int step = 0; step < 40 && raceBike.lockout > 0; ++step) {

@@ -14,31 +14,31 @@ using OnTrack = RaceTest;
 void stepFrom(int32_t x) {
     raceBike.x = x;
     raceBike.speed = 100;
-    raceBike.dragStamp = now + 1000000;
-    raceBike.moveStamp = now - 110;
+    raceBike.dragStamp = raceClock.now + 1000000;
+    raceBike.moveStamp = raceClock.now - 110;
     updateBike();
 }
 
 TEST_F(OnTrack, BarrierStopsTheBikeUnlessAPowerTripRamsIt) {
     addBarrier(101, 102, 0, 5, 10);
-    seriesCount = 2;
+    currentRace.series.count = 2;
     stepFrom(100);
-    EXPECT_EQ(score, -3000);
+    EXPECT_EQ(currentRace.score, -3000);
     EXPECT_GE(raceBike.x, 91);
     EXPECT_LE(raceBike.x, 93);
     EXPECT_EQ(raceBike.speed, 0);
-    EXPECT_EQ(powerTrip, -1);  // the series in progress fails
+    EXPECT_EQ(currentRace.series.powerTrip, -1);  // the series in progress fails
     EXPECT_EQ(barriers[0].strength, 10);
 
     SetUp();
     addBarrier(101, 102, 0, 5, 10);
-    powerTrip = 1;
+    currentRace.series.powerTrip = 1;
     stepFrom(100);
-    EXPECT_EQ(score, 2000);
+    EXPECT_EQ(currentRace.score, 2000);
     EXPECT_EQ(raceBike.x, 101);
     EXPECT_EQ(raceBike.speed, 100);
     EXPECT_EQ(barriers[0].strength, -1);
-    powerTrip = 0;
+    currentRace.series.powerTrip = 0;
 }
 
 TEST_F(OnTrack, StopLightsCostPointsAndMoney) {
@@ -54,12 +54,12 @@ TEST_F(OnTrack, StopLightsCostPointsAndMoney) {
         addStopLight(101, c.state, 100);
         raceBike.x = 100;
         raceBike.speed = c.speed;
-        raceBike.dragStamp = now + 1000000;
-        raceBike.moveStamp = now - 300;
+        raceBike.dragStamp = raceClock.now + 1000000;
+        raceBike.moveStamp = raceClock.now - 300;
         updateBike();
         EXPECT_EQ(raceBike.x, 101);
-        EXPECT_EQ(score, c.score) << c.state << " " << c.speed;
-        EXPECT_EQ(money, c.money) << c.state << " " << c.speed;
+        EXPECT_EQ(currentRace.score, c.score) << c.state << " " << c.speed;
+        EXPECT_EQ(career.money, c.money) << c.state << " " << c.speed;
         EXPECT_EQ(raceBike.redLights, c.redLights);
     }
 }
@@ -103,22 +103,22 @@ void clearRamps(int count) {
 TEST_F(OnTrack, EleventhClearedRampStartsAPowerTripWithTheKitOnly) {
     raceBike.strikeout = 1;
     clearRamps(10);
-    EXPECT_EQ(powerTrip, 0);
-    EXPECT_EQ(seriesCount, 10);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.count, 10);
     SetUp();
     raceBike.strikeout = 1;
     clearRamps(11);
-    EXPECT_EQ(powerTrip, 1);
-    EXPECT_EQ(boostTicks, 45);
-    EXPECT_EQ(seriesWindow, 6500);
-    EXPECT_EQ(seriesCount, 1);  // that ramp opens the next series
-    EXPECT_EQ(score, 6000);     // a series flown in no time pays the most
-    powerTrip = 0;
+    EXPECT_EQ(currentRace.series.powerTrip, 1);
+    EXPECT_EQ(currentRace.series.boostTicks, 45);
+    EXPECT_EQ(currentRace.series.window, 6500);
+    EXPECT_EQ(currentRace.series.count, 1);  // that ramp opens the next series
+    EXPECT_EQ(currentRace.score, 6000);     // a series flown in no time pays the most
+    currentRace.series.powerTrip = 0;
 
     SetUp();
     clearRamps(30);
-    EXPECT_EQ(powerTrip, 0);
-    EXPECT_EQ(seriesCount, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.count, 0);
 }
 
 class Engineer : public RaceTest {

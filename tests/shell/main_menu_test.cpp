@@ -30,7 +30,7 @@ protected:
         garage.clear();
         currentBike = Bike{};
         trackList.clear();
-        money = 1000;
+        career.money = 1000;
         shelltest::writeSoundPack();
         shelltest::useSoundPack();
     }
@@ -77,7 +77,7 @@ TEST_F(ScreenTest, MainMenuOffersWhatThePlayerCanUse) {
     for (const auto& c : cases) {
         SetUp();
         if (c.ownsBike) giveBike(c.selected);
-        money = c.money;
+        career.money = c.money;
         trackList.push_back(TrackRecord{"a.mpp"});
         trackList.push_back(TrackRecord{"b.mpp", 0, c.tourClears});
         script("press Escape\nwait 5000\n");
@@ -121,16 +121,16 @@ TEST_F(ScreenTest, ExitPromptGoesOnOrLeavesTheRace) {
     const Case cases[] = {{"press Return", false}, {"press Escape", false}, {"press Down\nwait 10\npress Return", true}};
     for (const auto& c : cases) {
         SetUp();
-        trackEditMode = 1;
-        tourMode = 1;
-        newRecord = 1;
-        nextTrackUnlocked = 1;
-        tourCompleted = 1;
+        builder.editMode = EditMode::Builder;
+        tour.active = 1;
+        currentRace.newRecord = 1;
+        currentRace.nextTrackUnlocked = 1;
+        tour.completed = 1;
         script(std::string(c.keys) + "\n");
         EXPECT_EQ(exitPrompt(), c.leaves) << c.keys;
         EXPECT_EQ(headless::spoken().at(0), "Exit? no");
         const int32_t expectedFlag = c.leaves ? 0 : 1;
-        for (const int32_t flag : {trackEditMode, tourMode, newRecord, nextTrackUnlocked, tourCompleted}) {
+        for (const int32_t flag : {static_cast<int32_t>(builder.editMode), tour.active, currentRace.newRecord, currentRace.nextTrackUnlocked, tour.completed}) {
             EXPECT_EQ(flag, expectedFlag) << c.keys;
         }
     }

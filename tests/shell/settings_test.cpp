@@ -39,10 +39,10 @@ TEST(Settings, ReadsKeysWhateverTheirCaseCommentsGroupsAndJunk) {
         test::TempWorkDir dir;
         test::writeFile("zodezaro.ini", c.content);
         menuState.musicVolume = 99;
-        skipReadDialogs = 99;
+        settings.skipReadDialogs = 99;
         readSettings();
         EXPECT_EQ(menuState.musicVolume, c.musicVolume) << c.name;
-        EXPECT_EQ(skipReadDialogs, c.skipReadDialogs) << c.name;
+        EXPECT_EQ(settings.skipReadDialogs, c.skipReadDialogs) << c.name;
     }
 }
 
@@ -50,13 +50,13 @@ TEST(Settings, AMissingOrHugeFileIsReadAsFarAsItMakesSense) {
     test::TempWorkDir dir;
     readSettings();
     EXPECT_EQ(menuState.musicVolume, -6);
-    EXPECT_EQ(skipReadDialogs, 0);
+    EXPECT_EQ(settings.skipReadDialogs, 0);
 
     // Only the start of a file many megabytes long is read.
     test::writeFile("zodezaro.ini", "MusicVolume = -2\r\n" + std::string(8 << 20, '\xff') + "\r\nSkipReadDialogs = 1\r\n");
     readSettings();
     EXPECT_EQ(menuState.musicVolume, -2);
-    EXPECT_EQ(skipReadDialogs, 0);
+    EXPECT_EQ(settings.skipReadDialogs, 0);
 
     std::filesystem::remove("zodezaro.ini");
     std::filesystem::create_directory("zodezaro.ini");  // not even a file
@@ -68,15 +68,15 @@ TEST(Settings, WritesTheFileExactlyAndReplacesTheOldOneWhole) {
     test::TempWorkDir dir;
     test::writeFile("zodezaro.ini", std::string(500, 'x'));
     menuState.musicVolume = -9;
-    skipReadDialogs = 1;
+    settings.skipReadDialogs = 1;
     writeSettings();
     EXPECT_EQ(test::readFile("zodezaro.ini"), bom + "\r\nMusicVolume = -9\r\nSkipReadDialogs = 1\r\n");
     EXPECT_FALSE(std::filesystem::exists("zodezaro.ini.tmp"));
     menuState.musicVolume = 0;
-    skipReadDialogs = 0;
+    settings.skipReadDialogs = 0;
     readSettings();
     EXPECT_EQ(menuState.musicVolume, -9);
-    EXPECT_EQ(skipReadDialogs, 1);
+    EXPECT_EQ(settings.skipReadDialogs, 1);
 }
 
 
@@ -87,7 +87,7 @@ TEST(Settings, AreWrittenThroughALinkToItsTarget) {
     std::filesystem::create_directory("shared");
     std::filesystem::create_symlink(dir.path() / "shared" / "mine.ini", "zodezaro.ini");
     menuState.musicVolume = -4;
-    skipReadDialogs = 1;
+    settings.skipReadDialogs = 1;
     writeSettings();
     EXPECT_TRUE(std::filesystem::is_symlink("zodezaro.ini"));
     EXPECT_EQ(test::readFile("shared/mine.ini"), bom + "\r\nMusicVolume = -4\r\nSkipReadDialogs = 1\r\n");
@@ -105,7 +105,7 @@ TEST(Settings, SurviveBeingKilledWhileWriting) {
         return bom + "\r\nMusicVolume = " + std::to_string(volume) + "\r\nSkipReadDialogs = 0\r\n";
     };
     menuState.musicVolume = 0;
-    skipReadDialogs = 0;
+    settings.skipReadDialogs = 0;
     writeSettings();
     test::killRepeatedly(
         500, 2000, 11,

@@ -44,9 +44,9 @@ TEST(StartUp, DrawsMoneyAsAMultipleOfTenInItsRange) {
     for (unsigned long long seed = 1; seed <= 40; ++seed) {
         test::resetPlatform(seed);
         ASSERT_TRUE(initialiseGame());
-        EXPECT_EQ(money % 10, 0) << seed;
-        EXPECT_GE(money, 12100) << seed;
-        EXPECT_LE(money, 17500) << seed;
+        EXPECT_EQ(career.money % 10, 0) << seed;
+        EXPECT_GE(career.money, 12100) << seed;
+        EXPECT_LE(career.money, 17500) << seed;
     }
     EXPECT_EQ(menuState.holdDelay, 350);
     EXPECT_EQ(menuState.repeatInterval, 50);

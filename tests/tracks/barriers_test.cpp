@@ -41,13 +41,13 @@ TEST_F(Barriers, ShotsWearABarrierDownAndTheLastOneScoresItsStrength) {
         EXPECT_EQ(shot.x, 105);
         EXPECT_EQ(shot.stepsMade, shot.range);
     }
-    EXPECT_EQ(score, 100);
+    EXPECT_EQ(currentRace.score, 100);
     EXPECT_EQ(barrierAhead(100, 5), -1);
     Projectile& shot = fire(0, 100, 5, 40);  // a fallen barrier lets shots through
     flyAll();
     EXPECT_EQ(barriers[0].strength, -20);
     EXPECT_EQ(shot.stepsMade, 11);
-    EXPECT_EQ(score, 100);
+    EXPECT_EQ(currentRace.score, 100);
 }
 
 TEST_F(Barriers, AShotStepsOnTheClockAndEndsAfterItsRange) {

@@ -137,7 +137,7 @@ TEST_F(ElementSounds, ASmashedBoxPlaysItsKindWithTheSpeedsSound) {
     for (const auto& c : cases) {
         freshTrack();
         raceBike.speed = c.speed;
-        powerTrip = c.powerTrip;
+        currentRace.series.powerTrip = c.powerTrip;
         addBox(100, 2, 4, "");
         const int32_t hum = boxes[0].sound;
         expectArea(soundSourceInfo(0, hum), {"blockloop.flac", 100, 0, 2, 0, 1});
@@ -193,7 +193,7 @@ TEST_F(ElementSounds, RestartStandsBoxesAndBarriersUpWithTheirHum) {
 TEST_F(ElementSounds, ALightTicksWithItsStateFromTheGroundUp) {
     addStopLight(60, 1, 1);
     headless::clearEvents();
-    now = 1100;
+    raceClock.now = 1100;
     updateStopLights();
     const auto sources = played();
     ASSERT_EQ(sources.size(), 1u);

@@ -15,11 +15,11 @@ std::vector<std::pair<int32_t, int32_t>> lightChanges(int32_t untilMs) {
     int32_t state = stopLights[0].state;
     while (headless::clock() < untilMs) {
         headless::advance(5);
-        now = headless::clock();
+        raceClock.now = headless::clock();
         updateStopLights();
         if (stopLights[0].state != state) {
             state = stopLights[0].state;
-            changes.emplace_back(now, state);
+            changes.emplace_back(raceClock.now, state);
         }
     }
     return changes;
@@ -46,7 +46,7 @@ TEST_F(StopLights, OnlyAnOrangeOrRedLightAtTheBikesSquareCatchesIt) {
     } cases[] = {{0, 60, 0, 3}, {0, 60, 50, 3}, {0, 60, 51, 0}, {0, 80, -4, 2}, {0, 61, 0, 0},
                  {0, 70, 0, 0}, {1, 60, 0, 0},  {2, 80, 0, 0}};
     for (const auto& c : cases) {
-        trackEditMode = c.editMode;
+        builder.editMode = static_cast<EditMode>(c.editMode);
         EXPECT_EQ(stopLightAt(c.x, c.y), c.state) << c.editMode << " " << c.x << "," << c.y;
     }
 }
@@ -82,7 +82,7 @@ TEST_F(Bombs, ABikeNearTheTopOfTheNearEdgeOrInsideArmsIt) {
     };
     for (const auto& c : cases) {
         SetUp();
-        trackEditMode = c.editMode;
+        builder.editMode = static_cast<EditMode>(c.editMode);
         headless::advance(250);
         addBomb(100, 110, 0, 5, 3, 10, 20);
         armBombs(c.x, c.y);
@@ -149,7 +149,7 @@ TEST_F(Bombs, TheBlastEndsTheRaceOnlyForABikeInsideIt) {
         runBombOut();
         EXPECT_EQ(bombs[0].armed, 0);
         EXPECT_EQ(bombs[0].countdown, -1);
-        EXPECT_EQ(fatalCause, c.cause) << c.bikeX << "," << c.bikeY;
+        EXPECT_EQ(currentRace.fatalCause, c.cause) << c.bikeX << "," << c.bikeY;
         armBombs(105, 2);  // a spent bomb does not arm again
         EXPECT_EQ(bombs[0].armed, 0);
     }
@@ -158,7 +158,7 @@ TEST_F(Bombs, TheBlastEndsTheRaceOnlyForABikeInsideIt) {
 TEST_F(Bombs, NothingBeepsWhileBuilding) {
     addBomb(100, 110, 0, 5, 3, 10, 20);
     armBombs(105, 2);
-    trackEditMode = 1;
+    builder.editMode = EditMode::Builder;
     headless::advance(5000);
     updateBombs();
     EXPECT_EQ(bombs[0].countdown, 20);

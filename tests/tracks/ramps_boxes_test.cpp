@@ -97,7 +97,7 @@ TEST_F(Boxes, ASeriesPlacesBoxesWithinItsSpanAndOffRampStarts) {
     EXPECT_EQ(boxes[0].x, 0);
 
     SetUp();
-    trackLength = 505;
+    currentTrack.length = 505;
     addBoxSeries(500, 520, 0, 50, 1, 4);
     for (const auto& box : boxes) {
         if (box.x == 0) break;
@@ -124,7 +124,7 @@ TEST_F(Boxes, ASeriesWalkingBackFromFarBeyondItsSpanPlacesItsBoxesAtOnce) {
     };
     for (const auto& c : cases) {
         SetUp();
-        trackLength = c.length;
+        currentTrack.length = c.length;
         addBoxSeries(c.x1, c.x2, 0, c.count, c.size, c.size);
         for (int32_t i = 0; i < c.placed; ++i) {
             EXPECT_EQ(boxes[i].x, c.first + i * c.size) << c.x1 << " box " << i;
@@ -138,12 +138,12 @@ TEST_F(Boxes, ABoxLeftBehindIsScoredAsMissed) {
     addBox(100, 0, 4, "");
     smashBoxes(106, 0, 2);  // 6 behind the probe: neither missed nor hit
     EXPECT_EQ(boxes[0].smashed, 0);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(currentRace.score, 0);
     smashBoxes(107, 0, 2);
     EXPECT_EQ(boxes[0].smashed, 1);
-    EXPECT_EQ(score, -60 * 5);
+    EXPECT_EQ(currentRace.score, -60 * 5);
     smashBoxes(107, 0, 2);  // a smashed box counts once
-    EXPECT_EQ(score, -60 * 5);
+    EXPECT_EQ(currentRace.score, -60 * 5);
 }
 
 TEST_F(Boxes, AHitNeedsTheProbeWithinReachAndTheBikeWithinTwoSquaresOfHeight) {
@@ -156,7 +156,7 @@ TEST_F(Boxes, AHitNeedsTheProbeWithinReachAndTheBikeWithinTwoSquaresOfHeight) {
         addBox(100, 0, 1, "");
         smashBoxes(c.x, c.y, 2);
         EXPECT_EQ(boxes[0].smashed, c.hit ? 1 : 0) << c.x << "," << c.y;
-        EXPECT_EQ(score, c.hit ? 40 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(currentRace.score, c.hit ? 40 : 0) << c.x << "," << c.y;
     }
 }
 
@@ -171,10 +171,10 @@ TEST_F(Boxes, EachFurtherHitOfOneSweepScoresMoreDuringAPowerTrip) {
     };
     for (const auto& c : cases) {
         SetUp();
-        powerTrip = c.powerTrip;
+        currentRace.series.powerTrip = c.powerTrip;
         for (int32_t x = 100; x <= 102; ++x) addBox(x, 0, 1, "");
         smashBoxes(101, 0, 2);
-        EXPECT_EQ(score, c.expected) << c.powerTrip;
+        EXPECT_EQ(currentRace.score, c.expected) << c.powerTrip;
     }
 }
 
@@ -192,13 +192,13 @@ TEST_F(Boxes, AHitSlowsAFastBike) {
 }
 
 TEST_F(Boxes, NothingIsSmashedWhileBuilding) {
-    trackEditMode = 1;
+    builder.editMode = EditMode::Builder;
     addBox(100, 0, 4, "");
     smashBoxes(100, 0, 2);
     smashBoxes(200, 0, 2);
     EXPECT_EQ(boxes[0].smashed, 0);
-    EXPECT_EQ(score, 0);
-    trackEditMode = 2;  // play-testing smashes as a race does
+    EXPECT_EQ(currentRace.score, 0);
+    builder.editMode = EditMode::PlayTest;  // play-testing smashes as a race does
     smashBoxes(100, 0, 2);
     EXPECT_EQ(boxes[0].smashed, 1);
 }

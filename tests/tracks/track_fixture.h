@@ -18,18 +18,16 @@ protected:
         resetPlatform(7);
         currentBike = Bike{};
         clearTrack();
-        score = 0;
-        powerTrip = 0;
-        fatalCause = 0;
-        trackEditMode = 0;
-        trackLength = 1000;
-        now = 0;
+        resetRace();
+        builder.editMode = EditMode::Racing;
+        currentTrack.length = 1000;
+        raceClock.now = 0;
     }
 
     // Runs the virtual clock on in steps, as the race loop's passes would.
     static void runClock(int32_t ms, int32_t stepMs = 5) {
         for (int32_t elapsed = 0; elapsed < ms; elapsed += stepMs) headless::advance(stepMs);
-        now = headless::clock();
+        raceClock.now = headless::clock();
     }
 };
 

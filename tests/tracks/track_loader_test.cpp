@@ -47,9 +47,9 @@ protected:
         currentBike.maxspeed = 190;
         currentBike.accelTime = 150;
         clearTrack();
-        trackLength = 0;
-        rewardLeft = 0;
-        skipReadDialogs = 0;
+        currentTrack.length = 0;
+        currentTrack.rewardLeft = 0;
+        settings.skipReadDialogs = 0;
     }
 
     LoadResult load(const std::string& name, const std::string& text) {
@@ -64,8 +64,8 @@ protected:
 TEST_F(TrackLoaderTest, ReadsKeywordsWhateverTheirCaseAndFieldsAtSingleSpaces) {
     ASSERT_EQ(load("Test Run.mpp", track({"Test Run", "length 500", "RAMP 100 120 3", "ramp  10 20 3"})),
               LoadResult::Loaded);
-    EXPECT_EQ(currentTrackName, "Test Run.mpp");
-    EXPECT_EQ(trackLength, 500);
+    EXPECT_EQ(currentTrack.name, "Test Run.mpp");
+    EXPECT_EQ(currentTrack.length, 500);
     EXPECT_EQ(ramps[0].x1, 100);
     EXPECT_EQ(ramps[0].x2, 120);
     EXPECT_EQ(ramps[0].height, 3);
@@ -91,12 +91,12 @@ TEST_F(TrackLoaderTest, ReadsTheFirstLineAsAnOrdinaryLineToo) {
 
 TEST_F(TrackLoaderTest, ExpandsRandomFieldsWithTheUpperBoundWhenItIsLower) {
     ASSERT_EQ(load("Dice.mpp", track({"Dice", "length random(5,5)", "reward random(9,3)"})), LoadResult::Loaded);
-    EXPECT_EQ(trackLength, 5);
-    EXPECT_EQ(rewardLeft, 3);
+    EXPECT_EQ(currentTrack.length, 5);
+    EXPECT_EQ(currentTrack.rewardLeft, 3);
 }
 
 TEST_F(TrackLoaderTest, KeepsTheLengthOfTheTrackBeforeWhenAFileHasNone) {
-    trackLength = 0;
+    currentTrack.length = 0;
     answerOneDialog();
     EXPECT_EQ(load("Short.mpp", track({"Short", "reward 500000"})), LoadResult::Refused);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
@@ -123,7 +123,7 @@ TEST_F(TrackLoaderTest, FindsTheEntryIgnoringCase) {
     addTrack("Test Run.mpp", 0, 0, 0);
     writeTrackPack({{"TEST RUN.MPP", track({"Test Run", "length 40"})}});
     EXPECT_EQ(loadTrack("Test Run.mpp"), LoadResult::Loaded);
-    EXPECT_EQ(trackLength, 40);
+    EXPECT_EQ(currentTrack.length, 40);
 }
 
 TEST_F(TrackLoaderTest, ChecksTheBikeAgainstTheRequirements) {
@@ -164,7 +164,7 @@ TEST_F(TrackLoaderTest, ChecksTheBikeAgainstTheRequirements) {
 
 TEST_F(TrackLoaderTest, TakesAwayBoxesJustBeforeARamp) {
     addTrack("Boxes.mpp", 0, 0, 0);
-    trackLength = 500;
+    currentTrack.length = 500;
     addBox(98, 0, 3, "");
     addBox(96, 0, 3, "");
     addBox(100, 0, 3, "");
@@ -204,7 +204,7 @@ TEST_F(TrackLoaderTest, ReadsOnAfterAStorySkippedWithShift) {
 }
 
 TEST_F(TrackLoaderTest, DoesNotRetellAHeardStoryWhenAskedNotTo) {
-    skipReadDialogs = 1;
+    settings.skipReadDialogs = 1;
     addTrack("Heard.mpp", 0, 0, 0);
     markStoryHeard("Heard.mpp", "intro");
     ASSERT_EQ(load("Heard.mpp", track({"Heard", "length 100", "story intro", "Welcome.", "endstory",

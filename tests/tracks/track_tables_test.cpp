@@ -125,7 +125,7 @@ TEST_F(TrackTables, RestartPutsEveryElementBackToItsStart) {
     EXPECT_EQ(skyDestroyerAhead(110, 15), 10);  // announced again
     EXPECT_EQ(projectiles[4].active, 0);
     EXPECT_EQ(projectiles[4].x, 0);
-    EXPECT_EQ(lastRampTime, 4321);
+    EXPECT_EQ(currentRace.series.lastRampTime, 4321);
 }
 
 TEST_F(TrackTables, RestartPutsTheRaceBackAtTheStart) {
@@ -141,11 +141,11 @@ TEST_F(TrackTables, RestartPutsTheRaceBackAtTheStart) {
     raceBike.rearWheelUp = 1;
     raceBike.redLights = 2;
     raceBike.wreckX = 398;
-    score = 900;
-    powerTrip = 1;
-    boostTicks = 4;
-    seriesCount = 2;
-    seriesWindow = 3000;
+    currentRace.score = 900;
+    currentRace.series.powerTrip = 1;
+    currentRace.series.boostTicks = 4;
+    currentRace.series.count = 2;
+    currentRace.series.window = 3000;
 
     restartTrack();
 
@@ -160,11 +160,11 @@ TEST_F(TrackTables, RestartPutsTheRaceBackAtTheStart) {
     EXPECT_EQ(raceBike.rearWheelUp, 0);
     EXPECT_EQ(raceBike.redLights, 0);
     EXPECT_EQ(raceBike.wreckX, 0);
-    EXPECT_EQ(score, 0);
-    EXPECT_EQ(powerTrip, 0);
-    EXPECT_EQ(boostTicks, 0);
-    EXPECT_EQ(seriesCount, 0);
-    EXPECT_EQ(seriesWindow, 7000);
+    EXPECT_EQ(currentRace.score, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.boostTicks, 0);
+    EXPECT_EQ(currentRace.series.count, 0);
+    EXPECT_EQ(currentRace.series.window, 7000);
 }
 
 // The restored state number is also its tick count: a light that began red
@@ -213,7 +213,7 @@ TEST_F(TrackTables, ExtremeFileNumbersAreHandled) {
     ramBarrier(small + 1, 0);
     restartTrack();
 
-    trackLength = big;
+    currentTrack.length = big;
     addBoxSeries(1, 3, 0, big, 0, 0);  // step 0: one square filled, then the table is full
     EXPECT_EQ(boxes[boxCapacity - 1].x, 1);
     clearTrack();
