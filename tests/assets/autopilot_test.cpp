@@ -109,7 +109,7 @@ void prepareEveryTrackSave() {
     for (const TrackFile& track : shippedTracks()) addTrack(track.name + ".mpp", 0, 0, 0);
     for (const Bike& bike : bikeCatalogue) garage.push_back(bike);
     currentBike = garage.front();
-    money = 0;
+    career.money = 0;
     saveGame();
 }
 
