@@ -19,7 +19,8 @@ constexpr double dbPerSquare = 0.85;
 constexpr int32_t stepMs = 50;        // one look and decision
 constexpr int32_t lightTickMs = 1100; // a stop light ticks this often
 constexpr int ticksPerState = 10;     // and holds each colour this many ticks
-constexpr int crashLoop = 6;          // crashes within 30 squares that end an attempt
+constexpr int crashLoop = 6;
+constexpr double lightWaitBack = 30;  // squares before a light where the rider waits for it          // crashes within 30 squares that end an attempt
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -94,6 +95,7 @@ private:
     std::vector<Destroyer> destroyers_;
     Bomb bomb_;
     int sinceAsked_ = 0;
+    int redLightsPassed_ = 0;
 };
 
 }  // namespace
@@ -254,6 +256,8 @@ void Rider::hearStarted(const Voice& voice) {
     if (voice.name == "crash.flac") {
         result_.crashSquares.push_back(static_cast<int>(x()));
         if (verbose_) std::fprintf(stderr, "  crash at %d (t %d)\n", static_cast<int>(x()), sim_.now);
+    } else if (voice.name == "stoplt-pass.flac") {
+        ++redLightsPassed_;
     } else if (startsWith(voice.name, "wgen-l1-") && !hasWeapon_) {
         ++result_.barrierHits;
     } else if (startsWith(voice.name, "stoplt") && voice.name.size() > 6 && voice.name[6] >= '1' &&
@@ -294,7 +298,7 @@ bool Rider::lightSaysStop(double& distance) {
     for (const Light& light : lights_) {
         if (sim_.now - light.lastTick > 3 * lightTickMs) continue;  // no longer heard: misplaced or far
         const double d = light.x - x();
-        if (d > 0.5 && d < 60 && (nearest == nullptr || d < nearest->x - x())) nearest = &light;
+        if (d > 0.5 && d < 60 + lightWaitBack && (nearest == nullptr || d < nearest->x - x())) nearest = &light;
     }
     if (nearest == nullptr) return false;
     distance = nearest->x - x();
@@ -309,7 +313,7 @@ bool Rider::lightSaysStop(double& distance) {
 bool Rider::closeCall() const {
     if (airborne_ || crashed_ || sim_.now - bomb_.lastBeep < 2500) return true;
     for (const Light& light : lights_) {
-        if (light.x - x() > -2 && light.x - x() < 50) return true;
+        if (light.x - x() > -2 && light.x - x() < 50 + lightWaitBack) return true;
     }
     for (const Destroyer& d : destroyers_) {
         if (d.x - x() > -15 && d.x - x() < 40) return true;
@@ -370,7 +374,12 @@ void Rider::decide() {
     keys_.set("V", fire);
 
     double lightDistance = 100;
-    const bool lightStop = lightSaysStop(lightDistance);
+    // A bomb is silent until the bike comes near, and one may lie just before
+    // a light: the rider waits for a light well back from it. Caught inside a
+    // beeping bomb, it rather runs a red light than stops (a race stands two).
+    const bool bombAround = sim_.now - bomb_.lastBeep < 2500 && (bomb_.inside || bomb_.dx <= 0.5);
+    const bool lightStop = lightSaysStop(lightDistance) && !(bombAround && redLightsPassed_ < 2);
+    lightDistance -= lightWaitBack;
     const bool bombStop = bombSaysStop();
     const double stopWithin = 4 + speed_ / 12;
     if ((lightStop && lightDistance <= stopWithin) || (bombStop && bomb_.dx <= stopWithin + 4)) {
