@@ -74,6 +74,8 @@ int main() {
     const double virtualSeconds = (headless::clock() - virtualStart) / 1000.0;
     std::printf("whole race: %.1f s of race time in %.3f s real = %.0fx (target >= 200x); %s at square %d\n",
                 virtualSeconds, realSeconds, virtualSeconds / realSeconds,
-                currentRace.finished == 1 ? "finished" : (currentRace.fatalCause != 0 ? "ended by a hazard" : "not over"), raceBike.x);
+                currentRace.finished ? "finished"
+                                     : (currentRace.fatalCause != FatalCause::None ? "ended by a hazard" : "not over"),
+                raceBike.x);
     return 0;
 }

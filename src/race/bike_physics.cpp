@@ -99,7 +99,8 @@ void heatStage() {
         addScore(-20);
     }
     if (temperatureWarningPlaying()) refreshTemperatureWarning(pct);
-    if ((bike.lockout == 1 || currentRace.series.powerTrip >= 1 || bike.heat < bike.tempermod * f(warningEndShare)) &&
+    if ((bike.lockout == 1 || currentRace.series.powerTrip == PowerTrip::Running ||
+         bike.heat < bike.tempermod * f(warningEndShare)) &&
         temperatureWarningPlaying()) {
         stopTemperatureWarning();
         bike.lockout = 0;
@@ -123,13 +124,13 @@ void heatStage() {
 void hitBarrier() {
     Bike& bike = raceBike;
     playBarrierCrash();
-    if (currentRace.series.powerTrip <= 0) {
+    if (currentRace.series.powerTrip != PowerTrip::Running) {
         addScore(-3000);
         bike.x -= random(8, 10);
         bike.speed = 0;
         settleBike();
         if (currentRace.series.count >= 1) failPowerTrip();
-    } else if (currentRace.series.powerTrip == 1) {
+    } else if (currentRace.series.powerTrip == PowerTrip::Running) {
         ramBarrier(bike.x, bike.y);
         addScore(2000);
     }
@@ -147,8 +148,8 @@ void movementStage() {
         smashBoxes(bike.x + 3, bike.y, 2);
         updateRampSounds();
         const int32_t light = stopLightAt(bike.x, bike.y);
-        if (light == 2 && bike.speed >= 50) addScore(-5000);
-        if (light == 3) {
+        if (light == stopLightOrange && bike.speed >= 50) addScore(-5000);
+        if (light == stopLightRed) {
             bike.redLights += 1;
             playOnce("stoplt-pass.flac");
             addScore(-45000);
@@ -195,7 +196,7 @@ void restartStage() {
     bike.restartCount -= 1;
     if (bike.restartCount >= 1) {
         bike.rpm += random(6, 10);
-        applyEngineLimits(bike, 1);
+        applyEngineLimits(bike, RevFloor::Sinking);
     }
     if (bike.restartCount == -16) {
         bike.restarting = 0;
@@ -233,8 +234,8 @@ void findRecoverySquare() {
 
 bool stampAged(int32_t stamp, double intervalMs) { return static_cast<double>(raceClock.now - stamp) >= intervalMs; }
 
-void applyEngineLimits(Bike& bike, int32_t mode) {
-    const double low = mode == 1 ? -55 : 0;
+void applyEngineLimits(Bike& bike, RevFloor floor) {
+    const double low = floor == RevFloor::Sinking ? -55 : 0;
     bike.rpm = clamp(bike.rpm, low, bike.maxrpm + bike.airborne * 100);
     refreshEngineSounds(bike);
 }
@@ -246,22 +247,22 @@ void throttleKeys(bool zHeld, bool xHeld) {
         if (bike.rpm < 0 && stampAged(bike.rpmRiseStamp, bike.spool)) {
             bike.rpmRiseStamp = raceClock.now;
             bike.rpm += random(1, 2);
-            applyEngineLimits(bike, 1);
+            applyEngineLimits(bike, RevFloor::Sinking);
         }
         if (zHeld && stampAged(bike.rpmRiseStamp, bike.spool) &&
             bike.rpm < bike.maxrpm * f(zRevShare) + bike.airborne * 80) {
             bike.rpmRiseStamp = raceClock.now;
             bike.rpm += random(2, 6);
-            applyEngineLimits(bike, 0);
+            applyEngineLimits(bike, RevFloor::Zero);
         }
         if (xHeld && stampAged(bike.rpmRiseStamp, bike.spool)) {
             bike.rpmRiseStamp = raceClock.now;
             bike.rpm += random(3, 8);
             if (bike.rpm > bike.maxrpm - bike.heat * f(heatRevCut)) {
                 bike.rpm -= random(1, 6);
-                applyEngineLimits(bike, 0);
+                applyEngineLimits(bike, RevFloor::Zero);
             }
-            applyEngineLimits(bike, 0);
+            applyEngineLimits(bike, RevFloor::Zero);
         }
     }
     const bool driven = bike.lockout == 0 &&
@@ -275,10 +276,10 @@ void throttleKeys(bool zHeld, bool xHeld) {
             // The dying engine sputters.
             currentRace.loadVolume = static_cast<float>(clamp(currentRace.loadVolume + random(0, 3) + 0.75, 0, 20));
             bike.rpm += random(0, 25);
-            applyEngineLimits(bike, 1);
+            applyEngineLimits(bike, RevFloor::Sinking);
         }
         bike.rpmFallStamp = raceClock.now;
-        applyEngineLimits(bike, 1);
+        applyEngineLimits(bike, RevFloor::Sinking);
     }
 }
 
@@ -293,7 +294,7 @@ void brakeKey() {
     bike.speed = clamp(bike.speed - bike.terrainDrag - random(1, 3), 0, bike.maxspeed);
     settleBike();
     bike.rpm -= random(1, 5);
-    applyEngineLimits(bike, 0);
+    applyEngineLimits(bike, RevFloor::Zero);
 }
 
 void sprintKey() {
@@ -312,7 +313,7 @@ void restartFall() {
     bike.rpmFallStamp = raceClock.now;
     bike.rpm -= random(0, 10);
     bike.rpm = clamp(bike.rpm, 0, bike.maxrpm);
-    applyEngineLimits(bike, 1);
+    applyEngineLimits(bike, RevFloor::Sinking);
 }
 
 void updateBike() {
@@ -342,14 +343,14 @@ void settleBike() {
             platform::beep(880, 100);
             bike.speed = 0;
         } else {
-            currentRace.finished = 1;
+            currentRace.finished = true;
         }
     }
-    if (skyDestroyerHit(bike.x, bike.y) != 0 && currentRace.series.powerTrip < 1) {
+    if (skyDestroyerHit(bike.x, bike.y) != 0 && currentRace.series.powerTrip != PowerTrip::Running) {
         if (builder.editMode != EditMode::Racing) {
             platform::beep(440, 100);
         } else {
-            currentRace.fatalCause = 1;
+            currentRace.fatalCause = FatalCause::SkyDestroyer;
         }
     }
     if (bike.crashed == 0) {
@@ -363,14 +364,14 @@ void settleBike() {
     refreshWheelsAndWind();
 }
 
-void crashBike(int32_t mode) {
+void crashBike(Crash how) {
     Bike& bike = raceBike;
-    if (currentRace.series.powerTrip == 1 || bike.crashed != 0) return;
+    if (currentRace.series.powerTrip == PowerTrip::Running || bike.crashed != 0) return;
     restartRampSounds();
     playPositionedFlat(racePool, "crash.flac", {.listener = {bike.x, bike.y}, .source = {bike.x, bike.y}});
     bike.crashed = 1;
     bike.rpm = 0;
-    applyEngineLimits(bike, 1);
+    applyEngineLimits(bike, RevFloor::Sinking);
     bike.landing = 0;
     bike.rearWheelUp = 0;
     bike.frontWheelUp = 0;
@@ -383,7 +384,7 @@ void crashBike(int32_t mode) {
     bike.wreckX = bike.x;
     bike.wreckY = bike.y;
     bike.airborne = 1;
-    if (mode == 1) {
+    if (how == Crash::OntoRampTooSlowly) {
         bike.speed += random(5, 50);
     } else {
         bike.speed += random(5, 35);

@@ -21,13 +21,18 @@ void updateBike();
 // contact and clearing, finish, sky destroyer, listener, wheels and wind.
 void settleBike();
 
-// mode 1: fell onto a ramp too slowly; 0: any other crash. Ignored during a
-// power trip and while already crashed.
-void crashBike(int32_t mode);
+// How a crash came about: it decides how far the wreck is thrown.
+enum class Crash : int32_t { Other = 0, OntoRampTooSlowly = 1 };
 
-// Limits the revolutions (mode 1 lets them sink to -55, mode 0 keeps them at
-// 0 or above) and lets the engine sound follow.
-void applyEngineLimits(Bike& bike, int32_t mode);
+// Ignored during a power trip and while already crashed.
+void crashBike(Crash how);
+
+// The lowest revolutions the engine limits allow: 0, or sinking to -55.
+enum class RevFloor : int32_t { Zero = 0, Sinking = 1 };
+
+// Limits the revolutions (from the floor up to the top, higher in the air)
+// and lets the engine sound follow.
+void applyEngineLimits(Bike& bike, RevFloor floor);
 
 // Key-step rules, run while neither crashed nor restarting.
 void throttleKeys(bool zHeld, bool xHeld);

@@ -9,7 +9,7 @@ namespace tarvex {
 void refreshBikeAfterRestart() {
     raceBike.y = 0;  // a restart in mid-air would otherwise leave the bike hovering
     settleBike();
-    applyEngineLimits(raceBike, 0);
+    applyEngineLimits(raceBike, RevFloor::Zero);
 }
 
 }  // namespace tarvex

@@ -29,7 +29,7 @@ void startPowerTrip() {
     // A quick series pays more.
     const int32_t seriesTime = roundEven((raceClock.now - raceClock.seriesStart) * 0.5);
     addScore(clamp(16000 - seriesTime, -1000, 6000));
-    currentRace.series.powerTrip = 1;
+    currentRace.series.powerTrip = PowerTrip::Running;
     currentRace.series.count = 0;
     currentRace.series.boostTicks += 45;
     currentRace.series.window -= 500;
@@ -42,25 +42,27 @@ void rampContact() {
     const Bike& bike = raceBike;
     if (rampAt(bike.x, bike.y) != 1) return;
     if (bike.airborne == 0) {
-        launchBike(0);
+        launchBike(Launch::FromGround);
     } else if (bike.climb < 1 && bike.speed <= 55) {
-        crashBike(1);
+        crashBike(Crash::OntoRampTooSlowly);
     } else if (bike.climb == -1 && bike.speed > 45) {
-        launchBike(1);
+        launchBike(Launch::OffRampInAir);
     }
 }
 
 void rampClearing() {
     const Bike& bike = raceBike;
     const int32_t onRamp = rampAt(bike.x, 0);
-    if (currentRace.rampSpan == 0 && onRamp == 1) {
-        currentRace.rampSpan = 1;
+    if (!currentRace.rampSpan && onRamp == 1) {
+        currentRace.rampSpan = true;
         return;
     }
-    if (currentRace.rampSpan != 1 || onRamp != 0 || bike.airborne == 0 || bike.crashed != 0) return;
-    currentRace.rampSpan = 0;
-    if (currentRace.series.powerTrip == 1) addScore(100);
-    if (currentRace.series.powerTrip >= 0 && currentRace.series.count == 0) raceClock.seriesStart = raceClock.now;
+    if (!currentRace.rampSpan || onRamp != 0 || bike.airborne == 0 || bike.crashed != 0) return;
+    currentRace.rampSpan = false;
+    if (currentRace.series.powerTrip == PowerTrip::Running) addScore(100);
+    if (currentRace.series.powerTrip != PowerTrip::CoolingDown && currentRace.series.count == 0) {
+        raceClock.seriesStart = raceClock.now;
+    }
     if (currentRace.series.count <= 3) {
         playOnce("rampdone.flac");
     } else if (currentRace.series.count <= 7) {
@@ -72,26 +74,26 @@ void rampClearing() {
     } else if (currentRace.series.count == 10) {
         startPowerTrip();
     }
-    if (currentRace.series.powerTrip >= 0 && bike.strikeout == 1) {
+    if (currentRace.series.powerTrip != PowerTrip::CoolingDown && bike.strikeout == 1) {
         currentRace.series.count += 1;
         currentRace.series.lastRampTime = raceClock.now;
     }
 }
 
-void launchBike(int32_t mode) {
+void launchBike(Launch how) {
     Bike& bike = raceBike;
     if (builder.editMode == EditMode::Builder) return;
-    if (std::abs(bike.tilt) > 4 && currentRace.series.powerTrip < 1 && bike.landing == 0) {
-        crashBike(0);
+    if (std::abs(bike.tilt) > 4 && currentRace.series.powerTrip != PowerTrip::Running && bike.landing == 0) {
+        crashBike(Crash::Other);
         return;
     }
     if (bike.crashed != 0) return;
     if (rampRequiredSpeedAt(bike.x, bike.y) > bike.speed) {
-        crashBike(0);
+        crashBike(Crash::Other);
         return;
     }
     bike.y += random(1, 5);
-    if (mode == 0) {
+    if (how == Launch::FromGround) {
         bike.airborne = 1;
         bike.rearWheelUp = 1;
         bike.frontWheelUp = 1;
@@ -100,14 +102,16 @@ void launchBike(int32_t mode) {
         startTiltAlarm();
         bike.lift = clamp(bike.speed + random(25, 55) - bike.weight * 0.01, 10, 200);
         bike.speed += random(0, 10);
-    } else if (currentRace.series.powerTrip == 0) {
+    } else if (currentRace.series.powerTrip == PowerTrip::CountingRamps) {
         bike.lift += random(0, 15);
         bike.speed += random(0, 10);
-    } else if (currentRace.series.powerTrip == 1) {
+    } else if (currentRace.series.powerTrip == PowerTrip::Running) {
         bike.lift = clamp(bike.speed, 5, 120);
         bike.speed += random(0, 20);
     }
-    if (mode == 1 && isSoundPlaying(racePool, currentRace.jumpSound) == 0) currentRace.jumpSound = playOnce(jumpName());
+    if (how == Launch::OffRampInAir && isSoundPlaying(racePool, currentRace.jumpSound) == 0) {
+        currentRace.jumpSound = playOnce(jumpName());
+    }
     addScore(roundEven(bike.speed * 0.05));
     bike.climb = 1;
 }
@@ -246,7 +250,8 @@ void tiltKeys(bool rightHeld, bool leftHeld) {
 
 void powerTripPulse() {
     Bike& bike = raceBike;
-    if (bike.strikeout != 1 || bike.crashed != 0 || currentRace.series.boostTicks <= 0 || currentRace.series.powerTrip != 1 || raceClock.now - raceClock.boostTickTime < 250) {
+    if (bike.strikeout != 1 || bike.crashed != 0 || currentRace.series.boostTicks <= 0 ||
+        currentRace.series.powerTrip != PowerTrip::Running || raceClock.now - raceClock.boostTickTime < 250) {
         return;
     }
     raceClock.boostTickTime = raceClock.now;
@@ -262,25 +267,28 @@ void powerTripPulse() {
     }
     setSoundParams(racePool, currentRace.powerTripSound, 0, static_cast<float>(volume), static_cast<float>(pitch));
     if (currentRace.series.boostTicks <= 1) {
-        currentRace.series.powerTrip = 0;
+        currentRace.series.powerTrip = PowerTrip::CountingRamps;
         stopSound(racePool, currentRace.powerTripSound);
         playOnce("powertrip end.flac");
     }
 }
 
 void seriesTimeout() {
-    if (currentRace.series.powerTrip == 0 && currentRace.series.count > 0 && (raceClock.now - currentRace.series.lastRampTime >= currentRace.series.window || raceClock.now - raceClock.seriesStart >= 40500)) {
+    if (currentRace.series.powerTrip == PowerTrip::CountingRamps && currentRace.series.count > 0 &&
+        (raceClock.now - currentRace.series.lastRampTime >= currentRace.series.window ||
+         raceClock.now - raceClock.seriesStart >= 40500)) {
         currentRace.series.lastRampTime = raceClock.now;
         failPowerTrip();
-    } else if (currentRace.series.powerTrip == -1 && raceClock.now - currentRace.series.lastRampTime >= currentRace.series.window) {
+    } else if (currentRace.series.powerTrip == PowerTrip::CoolingDown &&
+               raceClock.now - currentRace.series.lastRampTime >= currentRace.series.window) {
         currentRace.series.lastRampTime = raceClock.now;
-        currentRace.series.powerTrip = 0;
+        currentRace.series.powerTrip = PowerTrip::CountingRamps;
     }
 }
 
 void failPowerTrip() {
     playOnce("rfail.flac");
-    currentRace.series.powerTrip = -1;
+    currentRace.series.powerTrip = PowerTrip::CoolingDown;
     currentRace.series.count = 0;
     currentRace.series.boostTicks = 0;
 }

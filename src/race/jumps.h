@@ -12,8 +12,9 @@ void rampContact();
 // From settleBike: the bike flew past a ramp's last square.
 void rampClearing();
 
-// mode 0 take-off from the ground, mode 1 bounce off a ramp met in the air.
-void launchBike(int32_t mode);
+// A take-off from the ground, or a bounce off a ramp met in the air.
+enum class Launch : int32_t { FromGround = 0, OffRampInAir = 1 };
+void launchBike(Launch how);
 void touchDown();
 
 // updateBike stage 6 (one square up or down, for the bike or the wreck) and

@@ -90,7 +90,10 @@ void musicVolumeKeys() {
 void weaponRadar() {
     const Bike& bike = raceBike;
     const WeaponSlot* slot = selectedSlot();
-    if (currentRace.series.powerTrip >= 1 || bike.crashed != 0 || slot == nullptr || !stampAged(raceClock.radarStamp, radarInterval)) return;
+    if (currentRace.series.powerTrip == PowerTrip::Running || bike.crashed != 0 || slot == nullptr ||
+        !stampAged(raceClock.radarStamp, radarInterval)) {
+        return;
+    }
     raceClock.radarStamp = raceClock.now;
     if (kept.radarRange <= 0) kept.radarRange = slot->range;
     const int32_t distance = barrierAhead(bike.x, bike.y);
@@ -98,7 +101,8 @@ void weaponRadar() {
 }
 
 void rewardCountdown() {
-    if (currentTrack.rewardLeft > 0 && builder.editMode == EditMode::Racing && raceClock.now - raceClock.rewardStamp >= 1000) {
+    if (currentTrack.rewardLeft > 0 && builder.editMode == EditMode::Racing &&
+        raceClock.now - raceClock.rewardStamp >= 1000) {
         raceClock.rewardStamp = raceClock.now;
         currentTrack.rewardLeft -= 1;
     }
@@ -135,7 +139,9 @@ std::string temperatureReport() {
     return text;
 }
 
-std::string scoreReport() { return std::to_string(currentRace.score) + ", " + timePhrase(raceClock.now - currentTrack.raceStart); }
+std::string scoreReport() {
+    return std::to_string(currentRace.score) + ", " + timePhrase(raceClock.now - currentTrack.raceStart);
+}
 
 Screen setUpRace(const std::string& trackFile) {
     clearTrack();
@@ -174,7 +180,8 @@ bool handleRaceKeys() {
             builder.editMode = EditMode::Builder;
         }
     }
-    if (builder.editMode != EditMode::Racing && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
+    const bool building = builder.editMode != EditMode::Racing;
+    if (building && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
     if (keyHit(key::C) != 0) speak(positionReport());
     if (keyHit(key::Escape) != 0 && exitPrompt()) return true;
     const bool riding = bike.crashed == 0 && bike.restarting == 0;
@@ -226,7 +233,7 @@ PassResult racePass() {
     rewardCountdown();
     powerTripPulse();
     seriesTimeout();
-    if (currentRace.fatalCause != 0 || currentRace.finished == 1) return PassResult::RaceOver;
+    if (currentRace.fatalCause != FatalCause::None || currentRace.finished) return PassResult::RaceOver;
     return PassResult::GoOn;
 }
 

@@ -59,12 +59,12 @@ int32_t raceReward(int32_t raceScore, int32_t rewardRemaining, int32_t luck) {
 
 std::string lossReason() {
     std::string reason;
-    if (currentRace.fatalCause == 1) {
+    if (currentRace.fatalCause == FatalCause::SkyDestroyer) {
         reason =
             "You collided with a sky destroyer. Sky destroyers look quite spectacular when someone knocks them down "
             "do they not? People build these things out of all kinds of materials so that when racers collide with "
             "them... it looks simply amazing as they come crumbling down to the ground!";
-    } else if (currentRace.fatalCause == 2) {
+    } else if (currentRace.fatalCause == FatalCause::Bomb) {
         reason = "The mysterious beeping just ended your race. Oopsie!";
     }
     const int32_t lights = raceBike.redLights;
@@ -82,17 +82,19 @@ std::string lossReason() {
 Screen endRace() {
     currentBike.weapons = raceBike.weapons;  // ammunition spent stays spent
     int32_t skyfall = 0;
-    if (currentRace.fatalCause != 0 || raceBike.redLights >= 3) {
+    if (currentRace.fatalCause != FatalCause::None || raceBike.redLights >= 3) {
         recordResult(currentTrack.name, 0, "");
         const std::string reason = lossReason();
-        currentRace.finished = 0;
-        const int32_t cause = currentRace.fatalCause;
+        currentRace.finished = false;
+        const FatalCause cause = currentRace.fatalCause;
         clearTrack();
         currentTrack.music = playMusic("youfail.flac", 1);
-        if (cause == 1) skyfall = playSound(racePool, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
+        if (cause == FatalCause::SkyDestroyer) {
+            skyfall = playSound(racePool, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
+        }
         resultDialog("crashy smash!Your run has come To an End, my friend. And the reason is simple, " + reason, 1);
-        tour.active = 0;
-        tour.completed = 0;
+        tour.active = false;
+        tour.completed = false;
     } else {
         // Won: finished with at most two red lights, whose fines were taken on the way.
         clearTrack();
@@ -100,38 +102,38 @@ Screen endRace() {
         const int32_t reward = raceReward(currentRace.score, currentTrack.rewardLeft, random(0, 50));
         career.money += reward;
         resultDialog("What a ride! You completed the track in " + timePhrase(raceClock.now - currentTrack.raceStart) +
-                         ", obtaining a total score of " + std::to_string(currentRace.score) + "! " + std::to_string(reward) +
-                         " Tarvs have been deposited into your account. Your new balance is " +
+                         ", obtaining a total score of " + std::to_string(currentRace.score) + "! " +
+                         std::to_string(reward) + " Tarvs have been deposited into your account. Your new balance is " +
                          std::to_string(career.money) + " tarvs.",
                      1);
         recordResult(currentTrack.name, 1, "");
         saveGame();
     }
     fadeOut(skyfall);
-    if (currentRace.newRecord == 1) {
+    if (currentRace.newRecord) {
         currentTrack.music = playMusic("newtime.flac", 0);
         wait(2500);
         resultDialog("Congratulations, that is a new record!", 0);
     }
-    if (tour.completed == 1) {
+    if (tour.completed) {
         currentTrack.music = playMusic(newPlaceName(), 0);
         wait(3500);
         resultDialog("You have completed an entire tour! Great work!", 0);
-        tour.active = 0;
-        tour.completed = 0;
+        tour.active = false;
+        tour.completed = false;
         for (TrackRecord& record : trackList) record.tourClears = 0;
         saveGame();
     }
-    if (currentRace.nextTrackUnlocked == 1 && tour.active == 1) {
+    if (currentRace.nextTrackUnlocked && tour.active) {
         const std::string next = travelPointOf(currentTrack.name);
         currentTrack.music = playMusic(newPlaceName(), 0);
         wait(4500);
         resultDialog("Welcome to " + withoutExtension(next) + "!", 0);
         return Screen{ScreenKind::SetUpRace, next};
     }
-    currentRace.newRecord = 0;
-    currentRace.nextTrackUnlocked = 0;
-    if (tour.active == 1) return Screen{ScreenKind::SetUpRace, currentTrack.name};
+    currentRace.newRecord = false;
+    currentRace.nextTrackUnlocked = false;
+    if (tour.active) return Screen{ScreenKind::SetUpRace, currentTrack.name};
     return Screen{ScreenKind::MainMenu};
 }
 

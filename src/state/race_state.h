@@ -4,11 +4,18 @@
 
 namespace tarvex {
 
+// A power trip: after a series of ramps the bike runs boosted for a while,
+// then cools down before a new series may count.
+enum class PowerTrip : int32_t { CoolingDown = -1, CountingRamps = 0, Running = 1 };
+
+// What ended a race before the finish, if anything.
+enum class FatalCause : int32_t { None = 0, SkyDestroyer = 1, Bomb = 2 };
+
 // The ramp series and the power trip it leads to. A play-test restart puts
 // only this back to its start; a new race resets it with the rest of the race.
 // Writers: jumps (series, power trip, boost) and the resets below.
 struct RampSeries {
-    int32_t powerTrip = 0;     // -1 cooling down, 0 counting ramps, 1 running
+    PowerTrip powerTrip = PowerTrip::CountingRamps;
     int32_t boostTicks = 0;    // boost ticks a running power trip has left
     int32_t count = 0;         // ramps cleared in the current series
     int32_t window = 7000;     // ms allowed between two ramps of a series
@@ -21,13 +28,13 @@ struct RampSeries {
 // the track list (record and unlock flags), jumps and bike sounds (their
 // sound ids), and addScore.
 struct RaceState {
-    int32_t fatalCause = 0;         // 0 none; 1 sky destroyer; 2 bomb
-    int32_t finished = 0;           // the end of the track was reached
+    FatalCause fatalCause = FatalCause::None;
+    bool finished = false;           // the end of the track was reached
     int32_t score = 0;              // race score; changed through addScore
     float loadVolume = 0;           // engine load layer volume offset
-    int32_t newRecord = 0;          // this race set the track's best time
-    int32_t nextTrackUnlocked = 0;  // this race unlocked the tour's next track
-    int32_t rampSpan = 0;           // the bike is over a ramp's squares
+    bool newRecord = false;          // this race set the track's best time
+    bool nextTrackUnlocked = false;  // this race unlocked the tour's next track
+    bool rampSpan = false;           // the bike is over a ramp's squares
     RampSeries series;
     // Race pool ids, -1 none. The pool is emptied with the track, so no
     // handle from the last race is ours.
@@ -53,8 +60,8 @@ extern TrackState currentTrack;
 // A tour of a track's three races. Writers: the track list (starts and
 // completes it), the race end and the race's exit prompt (end it).
 struct Tour {
-    int32_t active = 0;     // racing a tour
-    int32_t completed = 0;  // the last race completed the tour
+    bool active = false;     // racing a tour
+    bool completed = false;  // the last race completed the tour
 };
 extern Tour tour;
 

@@ -59,10 +59,15 @@ struct Box {
     int32_t sound = 0;
 };
 
+// The states a stop light cycles through. A track file may start a light on
+// any number, which also counts its first phase's ticks, so the field that
+// holds the state stays a plain number.
+enum StopLightState : int32_t { stopLightGreen = 1, stopLightOrange = 2, stopLightRed = 3 };
+
 struct StopLight {
     int32_t x = 0;
     int32_t lastTick = 0;
-    int32_t state = 0;  // 1 green, 2 orange, 3 red
+    int32_t state = 0;  // a StopLightState once the light has ticked
     int32_t ticksLeft = 0;
     int32_t initialState = 0;
 };
@@ -117,6 +122,7 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach);
 // Stop lights, bombs, cooling strips and sky destroyers.
 void addStopLight(int32_t x, int32_t state, int32_t ticksLeft);
 void updateStopLights();
+// The state of an orange or red light at the square (0 when none catches the bike).
 int32_t stopLightAt(int32_t x, int32_t y);
 void addBomb(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t reach, int32_t triggerHeight, int32_t beeps);
 void armBombs(int32_t x, int32_t y);

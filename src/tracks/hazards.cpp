@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t stopLightTickMs = 1100;
 constexpr int32_t ticksPerLightState = 10;
-constexpr int32_t redState = 3;
 // A bike flying higher than this passes over a light without being fined.
 constexpr int32_t stopLightReachHeight = 50;
 
@@ -43,7 +42,7 @@ void updateStopLights() {
             light.state = wrap32(static_cast<int64_t>(light.state) + 1);
             light.ticksLeft += ticksPerLightState;
         }
-        if (light.state > redState) light.state = 1;
+        if (light.state > stopLightRed) light.state = stopLightGreen;
         // The tick is heard from the ground up to height 40 above the light.
         const ListenerSquare listener = raceListener();
         playPositionedFlat(racePool, "stoplt" + std::to_string(light.state) + ".flac",
@@ -54,7 +53,9 @@ void updateStopLights() {
 int32_t stopLightAt(int32_t x, int32_t y) {
     if (builder.editMode != EditMode::Racing) return 0;
     for (const auto& light : stopLights) {
-        if (light.x > 0 && light.x == x && y <= stopLightReachHeight && light.state > 1) return light.state;
+        if (light.x > 0 && light.x == x && y <= stopLightReachHeight && light.state > stopLightGreen) {
+            return light.state;
+        }
     }
     return 0;
 }
@@ -119,7 +120,9 @@ void updateBombs() {
                                         .right = wrap32(gap(bomb.x2, bomb.x1)),
                                         .back = 5,
                                         .front = wrap32(gap(bomb.y2, bomb.y1))}});
-            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) currentRace.fatalCause = 2;
+            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) {
+                currentRace.fatalCause = FatalCause::Bomb;
+            }
             bomb.armed = 0;
         }
         if (bomb.countdown == 5) {

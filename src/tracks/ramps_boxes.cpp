@@ -225,11 +225,14 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach) {
         } else if (gap(x, box.x) <= reach && gap(y, box.y) <= 2) {
             ++hits;
             // Every further box of one sweep is worth more during a power trip,
-            // and less while the trip cools down.
-            addScore(clamp((box.size + 1.0) * 20 + currentRace.series.powerTrip * 50.0 * hits, 0, 5000));
+            // and less while the trip cools down (the trip's number is +1 or -1).
+            const int32_t tripSign = static_cast<int32_t>(currentRace.series.powerTrip);
+            addScore(clamp((box.size + 1.0) * 20 + tripSign * 50.0 * hits, 0, 5000));
             if (raceBike.speed > 10) raceBike.speed -= box.size + 1.0;
             std::string soundName = "bowl" + std::to_string(random(1, 3)) + ".flac";
-            if (box.size * 25.0 <= raceBike.speed || currentRace.series.powerTrip >= 1) soundName = "perfectdestroy.flac";
+            if (box.size * 25.0 <= raceBike.speed || currentRace.series.powerTrip == PowerTrip::Running) {
+                soundName = "perfectdestroy.flac";
+            }
             stopSound(racePool, box.sound);
             playAtSquare(box.kind + soundName, raceListener(), box.x, box.y, 0, random(85, 135));
             box.smashed = 1;

@@ -50,18 +50,18 @@ int32_t recordResult(const std::string& name, int32_t result, const std::string&
         const int32_t time = raceClock.now - currentTrack.raceStart;
         if (time < record->bestTime || record->bestTime < 1) {
             record->bestTime = time;
-            currentRace.newRecord = 1;
+            currentRace.newRecord = true;
         }
-        if (tour.active == 1) record->tourClears += 1;
+        if (tour.active) record->tourClears += 1;
         record->clears += 1;
-        if (tour.active == 1 && record->tourClears == 3) {
+        if (tour.active && record->tourClears == 3) {
             if (!record->travelPoint.empty()) {
                 const std::string next = record->travelPoint;  // addTrack may move the list
                 addTrack(next, 0, 0, 0);
-                currentRace.nextTrackUnlocked = 1;
+                currentRace.nextTrackUnlocked = true;
             } else {
-                tour.active = 0;
-                tour.completed = 1;
+                tour.active = false;
+                tour.completed = true;
             }
         }
     }
@@ -99,8 +99,8 @@ Screen startTour() {
     for (;;) {
         for (const TrackRecord& record : trackList) {
             if (record.tourClears < 3) {
-                tour.active = 1;
-                tour.completed = 0;
+                tour.active = true;
+                tour.completed = false;
                 return Screen{ScreenKind::SetUpRace, record.name};
             }
         }
@@ -128,8 +128,8 @@ Screen selectTrack() {
                                                             .music = "track_selection.flac",
                                                             .repeatInterval = 40});
     if (choice.empty() || choice == "back") return Screen{ScreenKind::MainMenu};
-    tour.active = 0;
-    tour.completed = 0;
+    tour.active = false;
+    tour.completed = false;
     return Screen{ScreenKind::SetUpRace, choice};
 }
 

@@ -17,6 +17,7 @@
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
 #include "tracks/track_list.h"
+#include "tracks/track_text.h"
 #include "ui/dialogs.h"
 #include "ui/input.h"
 #include "ui/speech.h"
@@ -24,90 +25,9 @@
 namespace tarvex {
 namespace {
 
+using namespace trackfile;
+
 constexpr const char* trackPackName = "map.dat";
-
-// Track files are single-byte text in the Windows-1252 code page; the game
-// keeps text as UTF-8.
-std::string windows1252ToUtf8(std::string_view bytes) {
-    // The 0x80..0x9F row of Windows-1252; 0 where the code page leaves a gap.
-    static const char16_t highRow[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        char32_t code = c;
-        if (c >= 0x80 && c < 0xA0) code = highRow[c - 0x80] != 0 ? highRow[c - 0x80] : 0xFFFD;
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return text;
-}
-
-// Lines end at CR LF only; a lone LF is part of its line. A final CR LF gives
-// one more, empty, line.
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-}
-
-// Fields are separated by single spaces; two spaces in a row give an empty field.
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = line.find(' ', start);
-        if (end == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-// A field as the track file means it: random(a,b) becomes a fresh random number.
-std::string expand(std::string_view field) { return fieldWithRandom(field, 1, " ", 1); }
-
-struct Line {
-    std::vector<std::string_view> fields;
-
-    std::string text(size_t index) const { return index < fields.size() ? expand(fields[index]) : std::string(); }
-    int32_t number(size_t index) const { return readNumber(text(index)); }
-    // Fields 2 to the last, each expanded, joined again with single spaces.
-    std::string rest() const {
-        std::string joined;
-        for (size_t i = 1; i < fields.size(); ++i) {
-            if (i > 1) joined += ' ';
-            joined += expand(fields[i]);
-        }
-        return joined;
-    }
-};
-
-std::string withoutAll(std::string text, std::string_view part) {
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
-    return text;
-}
 
 struct Requirements {
     int32_t strikeRecommended = 0, strikeRequired = 0;
@@ -159,6 +79,249 @@ bool checkRequirements(const Requirements& req) {
     return true;
 }
 
+// A story told from the track file: its pages are spoken one by one, each
+// waiting for Return; Shift with Return skips the rest.
+enum class StoryStep {
+    NotTaken,     // not in a story: the line is read as an ordinary line
+    Taken,        // a page, or a story line inside a story
+    EndsReading,  // the story ended normally, and with it the reading
+};
+
+class StoryReader {
+public:
+    // A "story ID" line: the story is told unless the player skips stories
+    // already heard and has heard this one.
+    void begin(const std::string& storyId) {
+        id_ = storyId;
+        if (settings.skipReadDialogs == 0 || storyHeard(currentTrack.name, id_) == 0) {
+            playStorySound("storystart.flac");
+            active_ = true;
+        }
+    }
+
+    StoryStep take(std::string_view raw) {
+        if (!active_) return StoryStep::NotTaken;
+        if (raw.substr(0, 5) == "story") return StoryStep::Taken;
+        if (raw == "endstory" || raw.empty()) {
+            end();
+            return StoryStep::EndsReading;
+        }
+        std::string page(raw);
+        if (!firstPageDone_) {
+            page += " Press enter to continue, add shift to skip.";
+            firstPageDone_ = true;
+        }
+        speak(page);
+        for (;;) {
+            pollEvents();
+            if (keyHit(key::Return) == 1) break;
+        }
+        if (keyDown(key::LeftShift) || keyDown(key::RightShift)) {
+            end();  // the remaining pages are read as ordinary lines
+        } else {
+            playStorySound("storyscroll.flac");
+        }
+        return StoryStep::Taken;
+    }
+
+private:
+    void end() {
+        playStorySound("storyend.flac");
+        active_ = false;
+        firstPageDone_ = false;
+        wait(200);
+        markStoryHeard(currentTrack.name, id_);
+    }
+
+    bool active_ = false;
+    bool firstPageDone_ = false;
+    std::string id_;
+};
+
+// What the lines of a track file build up besides the element tables.
+struct TrackReading {
+    Requirements requirements;
+    StoryReader story;
+};
+
+// Step 5's check: the first line, its fields expanded and joined, names the
+// track whatever the case.
+bool namesTheTrack(std::string_view firstLine, const std::string& name) {
+    const Line first{splitFields(firstLine)};
+    std::string expanded;
+    for (size_t i = 0; i < first.fields.size(); ++i) {
+        if (i > 0) expanded += ' ';
+        expanded += first.text(i);
+    }
+    return toLower(expanded) == toLower(withoutAll(name, ".mpp"));
+}
+
+// "music FILE": the track's loop and its second layer, FILE-b.flac, which
+// must exist.
+bool readMusic(const Line& line, TrackReading&) {
+    if (isSoundPlaying(racePool, currentTrack.music) == 1) stopSound(racePool, currentTrack.music);
+    const std::string music = line.rest();
+    currentTrack.music = playSound(racePool, music, 1, 0, 0, 0, -65, 100);
+    const std::string layer = withoutAll(music, ".flac") + "-b.flac";
+    currentTrack.musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -100, 100);
+    if (currentTrack.musicAlt < 1) {
+        platform::messageBox("error", "music incorrectly set or improperly named. " + layer,
+                             platform::MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+// "amb X1 X2 Y1 Y2 PITCH VOLUME FILE": a looping sound over a box of squares.
+bool readAmbience(const Line& line, TrackReading&) {
+    const int32_t listenerX = raceBike.crashed ? raceBike.wreckX : raceBike.x;
+    const int32_t listenerY = raceBike.crashed ? raceBike.wreckY : raceBike.y;
+    // Fields are read from the last to the first, so random fields
+    // draw in the order the game has always drawn them.
+    const std::string name = line.text(7);
+    const int32_t volume = line.number(6), pitch = line.number(5);
+    const int32_t toY = line.number(4), fromY = line.number(3), toX = line.number(2), fromX = line.number(1);
+    placeBoxSound(name, {.listener = {listenerX, listenerY},
+                         .from = {fromX, fromY},
+                         .to = {toX, toY},
+                         .pitch = pitch,
+                         .volume = volume,
+                         .loop = 1});
+    return true;
+}
+
+// One keyword of the track file and how its line is read; false refuses the
+// track. Each call keeps its fields in one expression, as the game always
+// has, so fields with random draws draw in the same order.
+struct Keyword {
+    std::string_view word;
+    bool (*read)(const Line& line, TrackReading& reading);
+};
+
+const Keyword keywords[] = {
+    {"music", readMusic},
+    {"ramp",
+     [](const Line& line, TrackReading&) {
+         addRamp(line.number(1), line.number(2), line.number(3));
+         return true;
+     }},
+    {"destroyer",
+     [](const Line& line, TrackReading&) {
+         addSkyDestroyer(line.number(1), line.number(2), line.number(3));
+         return true;
+     }},
+    {"bomb",
+     [](const Line& line, TrackReading&) {
+         addBomb(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5), line.number(6),
+                 line.number(7));
+         return true;
+     }},
+    {"stoplight",
+     [](const Line& line, TrackReading&) {
+         addStopLight(line.number(1), line.number(2), line.number(3));
+         return true;
+     }},
+    {"cpad",
+     [](const Line& line, TrackReading&) {
+         addCoolingStrip(line.number(1), line.number(2), line.number(3));
+         return true;
+     }},
+    {"barrier",
+     [](const Line& line, TrackReading&) {
+         addBarrier(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5));
+         return true;
+     }},
+    {"length",
+     [](const Line& line, TrackReading&) {
+         currentTrack.length = line.number(1);
+         return true;
+     }},
+    {"reward",
+     [](const Line& line, TrackReading&) {
+         currentTrack.rewardLeft = line.number(1);
+         return true;
+     }},
+    {"tpoint",
+     [](const Line& line, TrackReading&) {
+         recordResult(currentTrack.name, -1, line.rest());
+         return true;
+     }},
+    {"amb", readAmbience},
+    {"manyboxes",
+     [](const Line& line, TrackReading&) {
+         addBoxSeries(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5),
+                      line.number(6));
+         return true;
+     }},
+    {"strikereq",
+     [](const Line& line, TrackReading& reading) {
+         reading.requirements.strikeRecommended = line.number(1);
+         reading.requirements.strikeRequired = line.number(2);
+         return true;
+     }},
+    {"speedreq",
+     [](const Line& line, TrackReading& reading) {
+         reading.requirements.speedGrace = line.number(1);
+         reading.requirements.speedRequired = line.number(2);
+         return true;
+     }},
+    {"acreq",
+     [](const Line& line, TrackReading& reading) {
+         reading.requirements.accelGrace = line.number(1);
+         reading.requirements.accelRequired = line.number(2);
+         return true;
+     }},
+    {"terrain",
+     [](const Line& line, TrackReading&) {
+         addTerrain(line.number(1), line.number(2), line.number(3), line.number(4), line.text(5));
+         return true;
+     }},
+    {"story",
+     [](const Line& line, TrackReading& reading) {
+         reading.story.begin(line.text(1));
+         return true;
+     }},
+};
+
+// One line of the track file by its first field, whatever the case; a line
+// with no known keyword is passed over. False refuses the track.
+bool readLine(const Line& line, TrackReading& reading) {
+    const std::string keyword = toLower(line.text(0));
+    for (const Keyword& entry : keywords) {
+        if (entry.word == keyword) return entry.read(line, reading);
+    }
+    return true;
+}
+
+// Steps 8 to 12, once every line is read: the bike against the requirements,
+// the length, the race clock, boxes too near a ramp, the music in step.
+LoadResult finishLoading(const Requirements& requirements) {
+    if (!checkRequirements(requirements)) return refuse();
+    if (currentTrack.length <= 0) {
+        platform::messageBox("error", "Map length value is not set.", platform::MessageIcon::Error);
+        return refuse();
+    }
+
+    // The race time runs from here.
+    currentTrack.raceStart = platform::clockMs();
+
+    // Boxes 1 to 3 squares before a ramp's first square are taken away.
+    for (Box& box : boxes) {
+        if (box.x <= 0) continue;
+        const int32_t distance = rampStartAhead(box.x, 3);
+        if (distance >= 1 && distance <= 18) {
+            stopSound(racePool, box.sound);
+            box.x = 0;
+            box.y = 0;
+        }
+    }
+
+    // Both music layers start in step.
+    rewindSound(racePool, currentTrack.musicAlt);
+    rewindSound(racePool, currentTrack.music);
+    return LoadResult::Loaded;
+}
+
 }  // namespace
 
 LoadResult loadTrack(const std::string& name) {
@@ -185,152 +348,22 @@ LoadResult loadTrackText(const std::string& name, std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\0'));
     const std::string text = windows1252ToUtf8(bytes);
     const std::vector<std::string_view> lines = splitLines(text);
-    {
-        const Line first{splitFields(lines[0])};
-        std::string expanded;
-        for (size_t i = 0; i < first.fields.size(); ++i) {
-            if (i > 0) expanded += ' ';
-            expanded += first.text(i);
-        }
-        if (toLower(expanded) != toLower(withoutAll(name, ".mpp"))) {
-            readOutDialog("Error, could not validate requested data.",
-                          {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
-            return refuse();
-        }
+    if (!namesTheTrack(lines[0], name)) {
+        readOutDialog("Error, could not validate requested data.",
+                      {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
+        return refuse();
     }
 
     // Steps 6 and 7: the lines.
     currentTrack.name = name;
-    Requirements req;
-    bool inStory = false;
-    bool firstPageDone = false;
-    std::string storyId;
-    auto endStory = [&]() {
-        playStorySound("storyend.flac");
-        inStory = false;
-        firstPageDone = false;
-        wait(200);
-        markStoryHeard(currentTrack.name, storyId);
-    };
+    TrackReading reading;
     for (std::string_view raw : lines) {
-        if (inStory) {
-            if (raw.substr(0, 5) == "story") continue;
-            if (raw == "endstory" || raw.empty()) {
-                endStory();
-                break;  // a story that ends normally ends the reading
-            }
-            std::string page(raw);
-            if (!firstPageDone) {
-                page += " Press enter to continue, add shift to skip.";
-                firstPageDone = true;
-            }
-            speak(page);
-            for (;;) {
-                pollEvents();
-                if (keyHit(key::Return) == 1) break;
-            }
-            if (keyDown(key::LeftShift) || keyDown(key::RightShift)) {
-                endStory();  // the remaining pages are read as ordinary lines
-            } else {
-                playStorySound("storyscroll.flac");
-            }
-            continue;
-        }
-
-        const Line line{splitFields(raw)};
-        const std::string keyword = toLower(line.text(0));
-        if (keyword == "music") {
-            if (isSoundPlaying(racePool, currentTrack.music) == 1) stopSound(racePool, currentTrack.music);
-            const std::string music = line.rest();
-            currentTrack.music = playSound(racePool, music, 1, 0, 0, 0, -65, 100);
-            const std::string layer = withoutAll(music, ".flac") + "-b.flac";
-            currentTrack.musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -100, 100);
-            if (currentTrack.musicAlt < 1) {
-                platform::messageBox("error", "music incorrectly set or improperly named. " + layer,
-                                     platform::MessageIcon::Error);
-                return refuse();
-            }
-        } else if (keyword == "ramp") {
-            addRamp(line.number(1), line.number(2), line.number(3));
-        } else if (keyword == "destroyer") {
-            addSkyDestroyer(line.number(1), line.number(2), line.number(3));
-        } else if (keyword == "bomb") {
-            addBomb(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5), line.number(6),
-                    line.number(7));
-        } else if (keyword == "stoplight") {
-            addStopLight(line.number(1), line.number(2), line.number(3));
-        } else if (keyword == "cpad") {
-            addCoolingStrip(line.number(1), line.number(2), line.number(3));
-        } else if (keyword == "barrier") {
-            addBarrier(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5));
-        } else if (keyword == "length") {
-            currentTrack.length = line.number(1);
-        } else if (keyword == "reward") {
-            currentTrack.rewardLeft = line.number(1);
-        } else if (keyword == "tpoint") {
-            recordResult(currentTrack.name, -1, line.rest());
-        } else if (keyword == "amb") {
-            const int32_t listenerX = raceBike.crashed ? raceBike.wreckX : raceBike.x;
-            const int32_t listenerY = raceBike.crashed ? raceBike.wreckY : raceBike.y;
-            // Fields are read from the last to the first, so random fields
-            // draw in the order the game has always drawn them.
-            const std::string name = line.text(7);
-            const int32_t volume = line.number(6), pitch = line.number(5);
-            const int32_t toY = line.number(4), fromY = line.number(3), toX = line.number(2), fromX = line.number(1);
-            placeBoxSound(name, {.listener = {listenerX, listenerY},
-                                 .from = {fromX, fromY},
-                                 .to = {toX, toY},
-                                 .pitch = pitch,
-                                 .volume = volume,
-                                 .loop = 1});
-        } else if (keyword == "manyboxes") {
-            addBoxSeries(line.number(1), line.number(2), line.number(3), line.number(4), line.number(5),
-                         line.number(6));
-        } else if (keyword == "strikereq") {
-            req.strikeRecommended = line.number(1);
-            req.strikeRequired = line.number(2);
-        } else if (keyword == "speedreq") {
-            req.speedGrace = line.number(1);
-            req.speedRequired = line.number(2);
-        } else if (keyword == "acreq") {
-            req.accelGrace = line.number(1);
-            req.accelRequired = line.number(2);
-        } else if (keyword == "terrain") {
-            addTerrain(line.number(1), line.number(2), line.number(3), line.number(4), line.text(5));
-        } else if (keyword == "story") {
-            storyId = line.text(1);
-            if (settings.skipReadDialogs == 0 || storyHeard(currentTrack.name, storyId) == 0) {
-                playStorySound("storystart.flac");
-                inStory = true;
-            }
-        }
+        const StoryStep step = reading.story.take(raw);
+        if (step == StoryStep::EndsReading) break;
+        if (step == StoryStep::Taken) continue;
+        if (!readLine(Line{splitFields(raw)}, reading)) return refuse();
     }
-
-    // Steps 8 and 9.
-    if (!checkRequirements(req)) return refuse();
-    if (currentTrack.length <= 0) {
-        platform::messageBox("error", "Map length value is not set.", platform::MessageIcon::Error);
-        return refuse();
-    }
-
-    // Step 10: the race time runs from here.
-    currentTrack.raceStart = platform::clockMs();
-
-    // Step 11: boxes 1 to 3 squares before a ramp's first square are taken away.
-    for (Box& box : boxes) {
-        if (box.x <= 0) continue;
-        const int32_t distance = rampStartAhead(box.x, 3);
-        if (distance >= 1 && distance <= 18) {
-            stopSound(racePool, box.sound);
-            box.x = 0;
-            box.y = 0;
-        }
-    }
-
-    // Step 12: both music layers start in step.
-    rewindSound(racePool, currentTrack.musicAlt);
-    rewindSound(racePool, currentTrack.music);
-    return LoadResult::Loaded;
+    return finishLoading(reading.requirements);
 }
 
 }  // namespace tarvex

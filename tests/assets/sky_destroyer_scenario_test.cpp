@@ -54,8 +54,9 @@ TEST(SkyDestroyerScenario, FlyingIntoADestroyerEndsTheRun) {
               "sky destroyer. Sky destroyers look quite spectacular when someone knocks them down do they not? "
               "People build these things out of all kinds of materials so that when racers collide with them... it "
               "looks simply amazing as they come crumbling down to the ground! You managed a score of " +
-                  std::to_string(currentRace.score) + " Press enter or escape to close this dialog. Press c to copy this "
-                                          "prompt to your clipboard.");
+                  std::to_string(currentRace.score) +
+                  " Press enter or escape to close this dialog. Press c to copy this "
+                  "prompt to your clipboard.");
     bool skyfall = false;
     for (const auto& sound : headless::eventsOf("sound")) skyfall = skyfall || sound.get("name") == "skyfall.flac";
     EXPECT_TRUE(skyfall);

@@ -268,8 +268,8 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
         priceShopList();
         const auto item = std::find_if(upgradeList.begin(), upgradeList.end(), [&](const Upgrade& u) { return u.key == key; });
         ASSERT_NE(item, upgradeList.end()) << key;
-        ASSERT_LE(item->price, career.money) << "before " << before << ": " << key << " costs " << item->price << ", the balance is "
-                                      << career.money;
+        ASSERT_LE(item->price, career.money)
+            << "before " << before << ": " << key << " costs " << item->price << ", the balance is " << career.money;
         if (item->category == "bike") buyBike(*item);
         else buyUpgrade(*item);
     };

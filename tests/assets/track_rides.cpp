@@ -94,8 +94,8 @@ int32_t recoverySquare(int32_t crashX) {
     b.x = crashX;
     b.y = 0;
     b.crashed = 0;
-    currentRace.series.powerTrip = 0;
-    crashBike(0);
+    currentRace.series.powerTrip = PowerTrip::CountingRamps;
+    crashBike(Crash::Other);
     const int32_t square = b.x;
     b = saved;
     currentRace.score = savedScore;
@@ -128,7 +128,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
         racePass();
         r.topHeight = std::max(r.topHeight, b.y);
         r.x = b.x;
-        if (currentRace.fatalCause != 0) {
+        if (currentRace.fatalCause != FatalCause::None) {
             r.end = RideEnd::Fatal;
             break;
         }
@@ -141,7 +141,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
             break;
         }
         lastX = b.x;
-        if (currentRace.finished == 1 || (b.x >= target && b.airborne == 0 && b.landing == 0)) {
+        if (currentRace.finished || (b.x >= target && b.airborne == 0 && b.landing == 0)) {
             r.end = RideEnd::Passed;
             break;
         }
@@ -154,10 +154,10 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     RaceRun run;
     const int32_t start = headless::clock();
     bool wasCrashed = false;
-    while (headless::clock() - start < timeoutMs && currentRace.fatalCause == 0 && currentRace.finished == 0) {
+    while (headless::clock() - start < timeoutMs && currentRace.fatalCause == FatalCause::None && !currentRace.finished) {
         bool stop = false;
         for (const StopLight& light : stopLights)
-            stop = stop || (light.x > 0 && light.state > 1 && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
+            stop = stop || (light.x > 0 && light.state >= stopLightOrange && light.x - raceBike.x >= 1 && light.x - raceBike.x <= 12);
         // ...but never while a bomb beeps: a fine is better than the blast.
         for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
@@ -168,7 +168,7 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     }
     headless::setKey(key::X, false);
     headless::setKey(key::Space, false);
-    run.finished = currentRace.finished == 1 && currentRace.fatalCause == 0 && raceBike.redLights <= 2;
+    run.finished = currentRace.finished && currentRace.fatalCause == FatalCause::None && raceBike.redLights <= 2;
     run.ms = headless::clock() - start;
     run.score = currentRace.score;
     run.rewardLeft = currentTrack.rewardLeft;

@@ -126,10 +126,10 @@ TEST_F(BikePhysics, ReachingTheEndFinishesARaceButOnlyBeepsInTheBuilder) {
 }
 
 TEST_F(BikePhysics, CrashDuringAPowerTripDoesNothing) {
-    currentRace.series.powerTrip = 1;
+    currentRace.series.powerTrip = PowerTrip::Running;
     raceBike.x = 300;
     raceBike.speed = 80;
-    crashBike(0);
+    crashBike(Crash::Other);
     EXPECT_EQ(raceBike.crashed, 0);
     EXPECT_EQ(raceBike.speed, 80);
     EXPECT_EQ(raceBike.x, 300);
@@ -144,7 +144,7 @@ TEST_F(BikePhysics, CrashPutsTheRiderBackBehindTheWreck) {
     raceBike.speed = 50;
     raceBike.heat = 90;
     raceBike.tilt = 3;
-    crashBike(0);
+    crashBike(Crash::Other);
     EXPECT_EQ(raceBike.crashed, 1);
     EXPECT_EQ(raceBike.wreckX, 300);
     EXPECT_EQ(raceBike.wreckY, 7);
@@ -161,7 +161,7 @@ TEST_F(BikePhysics, CrashPutsTheRiderBackBehindTheWreck) {
 TEST_F(BikePhysics, RiderWalksBackAndTheEngineRestarts) {
     raceBike.x = 300;
     raceBike.speed = 40;
-    crashBike(0);
+    crashBike(Crash::Other);
     bool walked = false;
     bool restarted = false;
     ride(60000, [&] {
@@ -182,7 +182,7 @@ TEST_F(BikePhysics, EngineLimitsByMode) {
     for (const Case c : {Case{-80, 0, 1, -55}, Case{-80, 0, 0, 0}, Case{300, 0, 0, 160}, Case{300, 1, 0, 260}}) {
         raceBike.rpm = c.rpm;
         raceBike.airborne = c.airborne;
-        applyEngineLimits(raceBike, c.mode);
+        applyEngineLimits(raceBike, static_cast<RevFloor>(c.mode));
         EXPECT_EQ(raceBike.rpm, c.expected) << c.rpm << " " << c.mode;
     }
 }

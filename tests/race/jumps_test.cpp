@@ -80,7 +80,7 @@ TEST_F(Jumps, VerticalStepWaitsStrictlyLongerThanItsInterval) {
 
 TEST_F(Jumps, TakeOffFliesAndComesBackDown) {
     raceBike.speed = 80;
-    launchBike(0);
+    launchBike(Launch::FromGround);
     EXPECT_EQ(raceBike.airborne, 1);
     EXPECT_EQ(raceBike.climb, 1);
     EXPECT_GE(raceBike.y, 1);
@@ -102,29 +102,29 @@ TEST_F(Jumps, TiltedTakeOffCrashesUnlessLandingOrPowerTrip) {
         raceBike.speed = 80;
         raceBike.tilt = c.tilt;
         raceBike.landing = c.landing;
-        currentRace.series.powerTrip = c.trip;
-        launchBike(0);
+        currentRace.series.powerTrip = static_cast<PowerTrip>(c.trip);
+        launchBike(Launch::FromGround);
         EXPECT_EQ(raceBike.crashed, c.crashed) << c.tilt << " " << c.landing << " " << c.trip;
     }
-    currentRace.series.powerTrip = 0;
+    currentRace.series.powerTrip = PowerTrip::CountingRamps;
 }
 
 TEST_F(Jumps, PowerTripPulsesElevenSeconds) {
     raceBike.strikeout = 1;
     raceBike.heat = 100;
     raceBike.speed = 50;
-    currentRace.series.powerTrip = 1;
+    currentRace.series.powerTrip = PowerTrip::Running;
     currentRace.series.boostTicks = 45;
     int pulses = 0;
     double lastSpeed = raceBike.speed;
-    for (int32_t t = 0; t < 15000 && currentRace.series.powerTrip == 1; t += 5) {
+    for (int32_t t = 0; t < 15000 && currentRace.series.powerTrip == PowerTrip::Running; t += 5) {
         after(5);
         powerTripPulse();
         if (raceBike.speed > lastSpeed) ++pulses;
         lastSpeed = raceBike.speed;
     }
     EXPECT_EQ(pulses, 44);
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
     EXPECT_EQ(raceBike.heat, 0);
 }
 
@@ -134,14 +134,14 @@ TEST_F(Jumps, SeriesTimesOutThenAllowsANewOne) {
     currentRace.series.lastRampTime = raceClock.now;
     after(6999);
     seriesTimeout();
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
     after(1);
     seriesTimeout();
-    EXPECT_EQ(currentRace.series.powerTrip, -1);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CoolingDown);
     EXPECT_EQ(currentRace.series.count, 0);
     after(7000);
     seriesTimeout();
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(RaceEnd, ThreeRedLightsVoidAFinishedRace) {
 }
 
 TEST_F(RaceEnd, BombWithFourRedLightsGivesBothTexts) {
-    currentRace.fatalCause = 2;
+    currentRace.fatalCause = FatalCause::Bomb;
     raceBike.redLights = 4;
     endRace();
     EXPECT_EQ(said("crashy smash!"),
@@ -84,7 +84,7 @@ TEST_F(RaceEnd, BombWithFourRedLightsGivesBothTexts) {
 
 TEST_F(RaceEnd, SkyDestroyerEndsTheTourWithItsText) {
     tour.active = 1;
-    currentRace.fatalCause = 1;
+    currentRace.fatalCause = FatalCause::SkyDestroyer;
     currentRace.score = -25;
     EXPECT_EQ(endRace().kind, ScreenKind::MainMenu);
     EXPECT_EQ(tour.active, 0);

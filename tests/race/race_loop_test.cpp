@@ -112,9 +112,9 @@ TEST_F(RaceLoop, RewardCountsDownOncePerSecondInARaceOnly) {
 TEST_F(RaceLoop, EndsWhenFinishedOrFatal) {
     raceBike.dragStamp = raceClock.now + 1000000;
     EXPECT_EQ(racePass(), PassResult::GoOn);
-    currentRace.fatalCause = 2;
+    currentRace.fatalCause = FatalCause::Bomb;
     EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
-    currentRace.fatalCause = 0;
+    currentRace.fatalCause = FatalCause::None;
     currentRace.finished = 1;
     EXPECT_EQ(raceLoop().kind, ScreenKind::EndRace);
 }
@@ -129,7 +129,7 @@ TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
     raceBike.rpm = 120;
     raceBike.redLights = 2;
     currentRace.score = 777;
-    currentRace.series.powerTrip = -1;
+    currentRace.series.powerTrip = PowerTrip::CoolingDown;
     restartTrack();
     EXPECT_EQ(raceBike.x, 0);
     EXPECT_EQ(raceBike.y, 0);
@@ -137,7 +137,7 @@ TEST_F(RaceLoop, PlaytestRestartPutsTheBikeBackOnTheStartSquare) {
     EXPECT_EQ(raceBike.speed, 0);
     EXPECT_EQ(raceBike.rpm, 0);
     EXPECT_EQ(currentRace.score, 0);
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
     EXPECT_EQ(currentRace.series.window, 7000);
 }
 

@@ -67,12 +67,12 @@ TEST_F(RaceSounds, BandSetSwitchesBandsAndWindRestsAtStandstill) {
     currentBike.bandSet = 1;
     setUpRace("");
     raceBike.rpm = 30;
-    applyEngineLimits(raceBike, 0);
+    applyEngineLimits(raceBike, RevFloor::Zero);
     SoundSourceInfo low = soundSourceInfo(0, raceBike.bandSounds[0]);
     EXPECT_EQ(low.pitch, 145);
     EXPECT_EQ(low.baseVolume, 0);
     raceBike.rpm = 31;
-    applyEngineLimits(raceBike, 0);
+    applyEngineLimits(raceBike, RevFloor::Zero);
     const SoundSourceInfo next = soundSourceInfo(0, raceBike.bandSounds[1]);
     EXPECT_EQ(next.pitch, 109);
     EXPECT_EQ(next.baseVolume, 0);

@@ -27,18 +27,18 @@ TEST_F(OnTrack, BarrierStopsTheBikeUnlessAPowerTripRamsIt) {
     EXPECT_GE(raceBike.x, 91);
     EXPECT_LE(raceBike.x, 93);
     EXPECT_EQ(raceBike.speed, 0);
-    EXPECT_EQ(currentRace.series.powerTrip, -1);  // the series in progress fails
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CoolingDown);  // the series in progress fails
     EXPECT_EQ(barriers[0].strength, 10);
 
     SetUp();
     addBarrier(101, 102, 0, 5, 10);
-    currentRace.series.powerTrip = 1;
+    currentRace.series.powerTrip = PowerTrip::Running;
     stepFrom(100);
     EXPECT_EQ(currentRace.score, 2000);
     EXPECT_EQ(raceBike.x, 101);
     EXPECT_EQ(raceBike.speed, 100);
     EXPECT_EQ(barriers[0].strength, -1);
-    currentRace.series.powerTrip = 0;
+    currentRace.series.powerTrip = PowerTrip::CountingRamps;
 }
 
 TEST_F(OnTrack, StopLightsCostPointsAndMoney) {
@@ -70,14 +70,14 @@ TEST_F(OnTrack, RecoverySquareKeepsClearOfRamps) {
     // starts 2 squares past that end.
     addRamp(283, 287, 2);
     raceBike.x = 300;
-    crashBike(0);
+    crashBike(Crash::Other);
     EXPECT_EQ(raceBike.x, 289);
 
     // A ramp on every 9th square leaves no run of 10: the crash square stays.
     SetUp();
     for (int32_t x = 300; x >= 150; x -= 9) addRamp(x, x, 1);
     raceBike.x = 305;
-    crashBike(0);
+    crashBike(Crash::Other);
     EXPECT_EQ(raceBike.x, 305);
 
     // A ramp reaching to the grid's end (and too low to be ridden) still
@@ -85,7 +85,7 @@ TEST_F(OnTrack, RecoverySquareKeepsClearOfRamps) {
     SetUp();
     addRamp(250, INT32_MAX, -2);
     raceBike.x = 300;
-    crashBike(0);
+    crashBike(Crash::Other);
     EXPECT_EQ(raceBike.x, INT32_MIN + 1);
 }
 
@@ -103,21 +103,21 @@ void clearRamps(int count) {
 TEST_F(OnTrack, EleventhClearedRampStartsAPowerTripWithTheKitOnly) {
     raceBike.strikeout = 1;
     clearRamps(10);
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
     EXPECT_EQ(currentRace.series.count, 10);
     SetUp();
     raceBike.strikeout = 1;
     clearRamps(11);
-    EXPECT_EQ(currentRace.series.powerTrip, 1);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::Running);
     EXPECT_EQ(currentRace.series.boostTicks, 45);
     EXPECT_EQ(currentRace.series.window, 6500);
     EXPECT_EQ(currentRace.series.count, 1);  // that ramp opens the next series
     EXPECT_EQ(currentRace.score, 6000);     // a series flown in no time pays the most
-    currentRace.series.powerTrip = 0;
+    currentRace.series.powerTrip = PowerTrip::CountingRamps;
 
     SetUp();
     clearRamps(30);
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
     EXPECT_EQ(currentRace.series.count, 0);
 }
 

@@ -130,7 +130,9 @@ TEST_F(ScreenTest, ExitPromptGoesOnOrLeavesTheRace) {
         EXPECT_EQ(exitPrompt(), c.leaves) << c.keys;
         EXPECT_EQ(headless::spoken().at(0), "Exit? no");
         const int32_t expectedFlag = c.leaves ? 0 : 1;
-        for (const int32_t flag : {static_cast<int32_t>(builder.editMode), tour.active, currentRace.newRecord, currentRace.nextTrackUnlocked, tour.completed}) {
+        for (const int32_t flag :
+             std::initializer_list<int32_t>{static_cast<int32_t>(builder.editMode), tour.active, currentRace.newRecord,
+                                            currentRace.nextTrackUnlocked, tour.completed}) {
             EXPECT_EQ(flag, expectedFlag) << c.keys;
         }
     }

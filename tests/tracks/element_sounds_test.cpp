@@ -137,7 +137,7 @@ TEST_F(ElementSounds, ASmashedBoxPlaysItsKindWithTheSpeedsSound) {
     for (const auto& c : cases) {
         freshTrack();
         raceBike.speed = c.speed;
-        currentRace.series.powerTrip = c.powerTrip;
+        currentRace.series.powerTrip = static_cast<PowerTrip>(c.powerTrip);
         addBox(100, 2, 4, "");
         const int32_t hum = boxes[0].sound;
         expectArea(soundSourceInfo(0, hum), {"blockloop.flac", 100, 0, 2, 0, 1});

@@ -149,7 +149,7 @@ TEST_F(Bombs, TheBlastEndsTheRaceOnlyForABikeInsideIt) {
         runBombOut();
         EXPECT_EQ(bombs[0].armed, 0);
         EXPECT_EQ(bombs[0].countdown, -1);
-        EXPECT_EQ(currentRace.fatalCause, c.cause) << c.bikeX << "," << c.bikeY;
+        EXPECT_EQ(static_cast<int32_t>(currentRace.fatalCause), c.cause) << c.bikeX << "," << c.bikeY;
         armBombs(105, 2);  // a spent bomb does not arm again
         EXPECT_EQ(bombs[0].armed, 0);
     }

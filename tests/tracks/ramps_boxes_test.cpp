@@ -171,7 +171,7 @@ TEST_F(Boxes, EachFurtherHitOfOneSweepScoresMoreDuringAPowerTrip) {
     };
     for (const auto& c : cases) {
         SetUp();
-        currentRace.series.powerTrip = c.powerTrip;
+        currentRace.series.powerTrip = static_cast<PowerTrip>(c.powerTrip);
         for (int32_t x = 100; x <= 102; ++x) addBox(x, 0, 1, "");
         smashBoxes(101, 0, 2);
         EXPECT_EQ(currentRace.score, c.expected) << c.powerTrip;

@@ -142,7 +142,7 @@ TEST_F(TrackTables, RestartPutsTheRaceBackAtTheStart) {
     raceBike.redLights = 2;
     raceBike.wreckX = 398;
     currentRace.score = 900;
-    currentRace.series.powerTrip = 1;
+    currentRace.series.powerTrip = PowerTrip::Running;
     currentRace.series.boostTicks = 4;
     currentRace.series.count = 2;
     currentRace.series.window = 3000;
@@ -161,7 +161,7 @@ TEST_F(TrackTables, RestartPutsTheRaceBackAtTheStart) {
     EXPECT_EQ(raceBike.redLights, 0);
     EXPECT_EQ(raceBike.wreckX, 0);
     EXPECT_EQ(currentRace.score, 0);
-    EXPECT_EQ(currentRace.series.powerTrip, 0);
+    EXPECT_EQ(currentRace.series.powerTrip, PowerTrip::CountingRamps);
     EXPECT_EQ(currentRace.series.boostTicks, 0);
     EXPECT_EQ(currentRace.series.count, 0);
     EXPECT_EQ(currentRace.series.window, 7000);
