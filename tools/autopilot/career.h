@@ -18,7 +18,7 @@ struct Options {
     std::string bike;        // ride this bike of the hangar...
     std::string track;       // ...on this track in single races (the pair test), instead of the tour
     int attempts = 0;        // the most races: 0 for 200 on the tour, 5 on one track
-    int32_t raceLimitMs = 400000;
+    int32_t raceLimitMs = 900000;
     bool verbose = false;
     std::string log;  // a file for the whole exchange with the simulator
 };
