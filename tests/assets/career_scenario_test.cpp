@@ -15,43 +15,18 @@
 namespace tarvex::test {
 namespace {
 
-// Runs the game from start-up until the script runs out or the game ends.
-void runGame(const std::string& script) {
-    resetPlatform();
-    std::string error;
-    ASSERT_TRUE(headless::loadScript(script, error)) << error;
-    ASSERT_TRUE(initialiseGame());
-    try {
-        startGame();
-    } catch (const headless::ScriptEnded&) {
-    } catch (const headless::ProgramEnded&) {
-    }
-}
-
 TEST(CareerScenario, ABikeBoughtAndARaceWonAreThereAtTheNextStart) {
     TempWorkDir dir;
     for (const char* pack : {"sounds.dat", "map.dat"}) {
         std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
     }
-    // Every key waits a moment after the speech it answers, as a player would.
-    runGame("until Enter the shop\nwait 200\npress Return\n"
-            "until Purchase a new bike 10000\nwait 200\npress Return\n"
-            "until the testerface 123 for 1500 tarvs\nwait 200\npress Return\n"
-            "until That's a new bike\nwait 200\npress Return\n"
-            "until the testerface 123\nwait 200\npress Escape\n"
-            "until Shop: You have\nwait 200\npress Escape\n"
-            "until Single race 10000\nwait 200\npress Return\n"
-            "until no saved record\nwait 200\npress Return\n"
-            "until Press enter to continue\nwait 200\npress LeftShift Return\n"
-            "wait 300\ndown X\n"
-            "until What a ride! 600000\nup X\nwait 200\npress Return\n"
-            "until Single race 20000\nwait 200\npress Escape\nwait 500\n");
+    ASSERT_EQ(runGame(storyScript("first_career")), 0);  // quit from the main menu
     ASSERT_TRUE(spokenContaining("What a ride! You completed the track in "));
     ASSERT_TRUE(std::filesystem::exists("TerrainData.dat"));
     const int32_t balance = career.money;
     const int32_t bikeId = currentBike.id;
 
-    runGame("until Welcome\nwait 100\n");
+    ASSERT_EQ(runGame("until Welcome\nwait 100\n"), scriptRanOut);
     EXPECT_TRUE(spokenContaining("Welcome! Select an option and press enter to activate. Single race"));
     ASSERT_EQ(garage.size(), 1u);
     EXPECT_EQ(currentBike.name, "the testerface 123");

@@ -20,22 +20,8 @@ TEST(SingleRaceScenario, TheTrackListLeadsToTheFirstTracksStory) {
     TempWorkDir dir;
     prepareCareer(firstTrackName, 0);  // the first bike bought
 
-    resetPlatform();
-    std::string error;
-    // Each key waits a moment after the speech it answers: a player never
-    // presses within the very first pass of a screen.
-    ASSERT_TRUE(headless::loadScript("until Single race\n"
-                                     "wait 100\n"
-                                     "press Return\n"
-                                     "until no saved record\n"
-                                     "wait 100\n"
-                                     "press Return\n"
-                                     "until Press enter to continue\n"
-                                     "wait 100\n",
-                                     error))
-        << error;
-    ASSERT_TRUE(initialiseGame());
-    EXPECT_THROW(startGame(), headless::ScriptEnded);
+    EXPECT_EQ(runGame(storyScript("single_race")), scriptRanOut);
+
     EXPECT_TRUE(wasSpoken("Welcome! Select an option and press enter to activate. Single race"));
     EXPECT_TRUE(
         wasSpoken("Select a track.  Copperhead Training Fields: successful clears: 0, losses: 0, no saved "

@@ -31,21 +31,13 @@ TEST(SkyDestroyerScenario, FlyingIntoADestroyerEndsTheRun) {
     // random draws of the run: ride with one seed after another until one does.
     bool collided = false;
     for (unsigned long long seed = 1; seed <= 40 && !collided; ++seed) {
-        resetPlatform(seed);
-        std::string error;
-        ASSERT_TRUE(headless::loadScript("until Single race\nwait 200\npress Return\n"
-                                         "until Frostline Pass\nwait 200\npress Return\n"
-                                         "until Press enter to continue\nwait 200\npress LeftShift Return\n"
-                                         "wait 1000\ndown X\n"
-                                         "until run has come 200000\nwait 100\n",
-                                         error))
-            << error;
-        ASSERT_TRUE(initialiseGame());
-        try {
-            startGame();
-        } catch (const headless::ScriptEnded&) {
-        } catch (const headless::ProgramEnded&) {
-        }
+        runGame(
+            "until Single race\nwait 200\npress Return\n"
+            "until Frostline Pass\nwait 200\npress Return\n"
+            "until Press enter to continue\nwait 200\npress LeftShift Return\n"
+            "wait 1000\ndown X\n"
+            "until run has come 200000\nwait 100\n",
+            seed);
         collided = headless::spoken().back().find("You collided with a sky destroyer.") != std::string::npos;
     }
     ASSERT_TRUE(collided) << "no run of 40 met a sky destroyer";

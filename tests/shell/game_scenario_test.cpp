@@ -26,7 +26,7 @@ protected:
         shelltest::writeSoundPack();
     }
 
-    static int play(const std::string& script) { return shelltest::playGame(script); }
+    static int play(const std::string& script) { return test::runGame(script); }
 
     static std::vector<SpokenAt> spokenWithTimes() {
         std::vector<SpokenAt> out;

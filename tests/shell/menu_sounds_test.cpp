@@ -178,7 +178,7 @@ TEST_F(MenuSounds, ExitPromptPausesTheRaceAndClearsItOnYes) {
 }
 
 TEST_F(MenuSounds, PageDownInTheMainMenuIsWhatQuittingWrites) {
-    ASSERT_EQ(shelltest::playGame("wait 100\nhold PageDown 130\nwait 100\npress Escape\nwait 5000\n"), 0);
+    ASSERT_EQ(test::runGame("wait 100\nhold PageDown 130\nwait 100\npress Escape\nwait 5000\n"), 0);
     EXPECT_EQ(test::readFile("zodezaro.ini"), "\xEF\xBB\xBF\r\nMusicVolume = -9\r\nSkipReadDialogs = 0\r\n");
     const auto played = namesPlayed();
     ASSERT_GE(played.size(), 2u);

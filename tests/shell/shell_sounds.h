@@ -46,21 +46,4 @@ inline void useSoundPack() {
     setPoolPack(1, "sounds.dat");
 }
 
-// Runs the game from start-up until it ends: the exit code, or -1 when the
-// script ran out first.
-inline int playGame(const std::string& script, unsigned long long seed = 1) {
-    test::resetPlatform(seed);
-    std::string error;
-    EXPECT_TRUE(headless::loadScript(script, error)) << error;
-    try {
-        initialiseGame();
-        startGame();
-    } catch (const headless::ProgramEnded& ended) {
-        return ended.code;
-    } catch (const headless::ScriptEnded&) {
-        return -1;
-    }
-    return -2;
-}
-
 }  // namespace tarvex::shelltest

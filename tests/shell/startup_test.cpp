@@ -54,22 +54,6 @@ TEST(StartUp, DrawsMoneyAsAMultipleOfTenInItsRange) {
     EXPECT_EQ(menuState.fadeStep, 45);
 }
 
-// Runs start-up in the current folder with a script answering the box;
-// returns the exit code and leaves the recorded events behind.
-int runStartUp(const std::string& script) {
-    test::resetPlatform();
-    std::string error;
-    EXPECT_TRUE(headless::loadScript(script, error)) << error;
-    EXPECT_TRUE(initialiseGame());
-    try {
-        startGame();
-    } catch (const headless::ProgramEnded& ended) {
-        return ended.code;
-    } catch (const headless::ScriptEnded&) {
-    }
-    return -1;  // still running when the script ran out
-}
-
 TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
     struct Case {
         const char* what;
@@ -96,7 +80,7 @@ TEST(StartUp, RefusesToStartWithoutBothPacksAndWritesNothing) {
         place("sounds.dat", c.sounds);
         place("map.dat", c.tracks);
         const auto before = filesIn(dir.path());
-        EXPECT_EQ(runStartUp("press Return"), 0) << c.what;
+        EXPECT_EQ(test::runGame("press Return"), 0) << c.what;
         const auto boxes = headless::eventsOf("msgbox");
         ASSERT_EQ(boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes[0].get("title"), "Error");
@@ -109,7 +93,7 @@ TEST(StartUp, FirstRunOpensExactlyTheFirstTrack) {
     test::TempWorkDir dir;
     test::writeFile("sounds.dat", "2zlp");  // a sound pack without entries: every sound is silent
     test::writeFile("map.dat", "x");
-    EXPECT_EQ(runStartUp("wait 10"), -1);  // waiting in the main menu
+    EXPECT_EQ(test::runGame("wait 10"), test::scriptRanOut);  // waiting in the main menu
     // The stand-in sound pack holds no sounds, so only the missing-sound boxes may show.
     for (const auto& box : headless::eventsOf("msgbox")) EXPECT_EQ(box.get("text").rfind("no file ", 0), 0u);
     ASSERT_EQ(trackList.size(), 1u);
@@ -124,7 +108,7 @@ TEST(StartUp, TellsThePlayerASaveCouldNotBeReadAndWhereItWasKept) {
     test::writeFile("map.dat", "x");
     const std::vector<uint8_t> noise = test::randomBytes(300, 3);
     test::writeFile("TerrainData.dat", std::string(noise.begin(), noise.end()));
-    EXPECT_EQ(runStartUp("until could not be read 5000\nwait 200\npress Return\nwait 500\n"), -1);
+    EXPECT_EQ(test::runGame("until could not be read 5000\nwait 200\npress Return\nwait 500\n"), test::scriptRanOut);
     const auto spoken = headless::spoken();
     const auto told = std::find_if(spoken.begin(), spoken.end(), [](const std::string& text) {
         return text.find("could not be read") != std::string::npos;
@@ -140,37 +124,13 @@ TEST(StartUp, TellsThePlayerASaveCouldNotBeReadAndWhereItWasKept) {
               }), spoken.end());
 }
 
-struct SimulatorRun {
-    std::vector<std::string> lines;
-    int status = -1;
-};
-
-SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script) {
-    const auto scriptPath = folder.parent_path() / (folder.filename().string() + ".script");
-    test::writeFile(scriptPath, script);
-    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed 7 --dir '") + folder.string() +
-                                "' '" + scriptPath.string() + "'";
-    SimulatorRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::string output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    run.status = pclose(pipe);
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-    std::filesystem::remove(scriptPath);
-    return run;
-}
-
 TEST(Simulator, WithoutPacksShowsTheErrorBoxAndEndsCleanly) {
     // Every way of answering the box ends the game through the same door.
     for (const char* answer : {"press Return", "press Escape", "close"}) {
         test::TempWorkDir dir;
         const std::filesystem::path game = dir.path() / "game";
         std::filesystem::create_directory(game);
-        const SimulatorRun run = runSimulator(game, std::string("wait 50\n") + answer + "\nwait 1000\n");
+        const test::SimulatorRun run = test::runSimulator(game, std::string("wait 50\n") + answer + "\nwait 1000\n", 7);
         ASSERT_EQ(run.status, 0) << answer;
         ASSERT_EQ(run.lines.size(), 2u) << answer;
         EXPECT_EQ(run.lines[0].rfind("{\"t\":0,\"ev\":\"msgbox\",\"title\":\"Error\",\"text\":\"No assets were found.", 0), 0u)
@@ -195,7 +155,7 @@ TEST(Simulator, ItsOwnEndsAreNotTheGames) {
         test::TempWorkDir dir;
         const std::filesystem::path game = dir.path() / "game";
         std::filesystem::create_directory(game);
-        const SimulatorRun run = runSimulator(game, c.script);
+        const test::SimulatorRun run = test::runSimulator(game, c.script, 7);
         ASSERT_TRUE(WIFEXITED(run.status)) << c.script;
         EXPECT_EQ(WEXITSTATUS(run.status), c.status) << c.script;
         ASSERT_FALSE(run.lines.empty()) << c.script;

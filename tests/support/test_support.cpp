@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "audio/pack.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
@@ -52,6 +53,55 @@ void resetPlatform(unsigned long long seed) {
     clearSoundCache();
     headless::resetAudio();
     keyState.fill(0);
+}
+
+int runGame(const std::string& script, unsigned long long seed) {
+    resetPlatform(seed);
+    std::string error;
+    EXPECT_TRUE(headless::loadScript(script, error)) << error;
+    try {
+        if (!initialiseGame()) {
+            ADD_FAILURE() << "start-up found no window";
+            return 1;
+        }
+        startGame();
+    } catch (const headless::ProgramEnded& ended) {
+        return ended.code;
+    } catch (const headless::ScriptEnded&) {
+        return scriptRanOut;
+    }
+    return gameReturned;
+}
+
+std::filesystem::path storyPath(const std::string& name) {
+    return std::filesystem::path(TARVEX_SOURCE_DIR) / "tests" / "stories" / (name + ".txt");
+}
+
+std::string storyScript(const std::string& name) { return readFile(storyPath(name)); }
+
+SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
+                            unsigned long long seed) {
+    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed ") + std::to_string(seed) +
+                                " --dir '" + folder.string() + "' '" + script.string() + "'";
+    SimulatorRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string output;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    run.status = pclose(pipe);
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
+    return run;
+}
+
+SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed) {
+    const auto scriptPath = folder.parent_path() / (folder.filename().string() + ".script");
+    writeFile(scriptPath, script);
+    SimulatorRun run = runSimulatorOn(folder, scriptPath, seed);
+    std::filesystem::remove(scriptPath);
+    return run;
 }
 
 void writeTrackPack(const TrackFiles& files) {

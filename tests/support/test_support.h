@@ -30,6 +30,30 @@ private:
 // cached sounds, and the random source seeded.
 void resetPlatform(unsigned long long seed = 1);
 
+// Runs the game as its program does, from start-up, on the key script with
+// the random source seeded: the exit code the game ended with (1 when
+// start-up found no window, as the program returns), scriptRanOut when the
+// script ran out first, gameReturned should the screen loop ever return.
+constexpr int scriptRanOut = -1;
+constexpr int gameReturned = -2;
+int runGame(const std::string& script, unsigned long long seed = 1);
+
+// A player story: the key script tests/stories/NAME.txt, which the tests run
+// in the game and the simulator runs from the command line.
+std::filesystem::path storyPath(const std::string& name);
+std::string storyScript(const std::string& name);
+
+// tarvex-sim run on a script file in a game folder: each line it printed (one
+// event a line) and its wait status.
+struct SimulatorRun {
+    std::vector<std::string> lines;
+    int status = -1;
+};
+SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
+                            unsigned long long seed);
+// The same with the script's text, kept in a file beside the folder meanwhile.
+SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed);
+
 // Writes map.dat in the working folder holding the given track files
 // (name with ".mpp", text), each encrypted as the game stores it.
 using TrackFiles = std::vector<std::pair<std::string, std::string>>;

@@ -1,0 +1,73 @@
+// Each player story is a script file under tests/stories that the scenario
+// tests run in the game and tarvex-sim runs from the command line: both must
+// tell the same story, word for word and at the same moments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "shipped_files.h"
+#include "state/globals.h"
+#include "support/test_support.h"
+
+namespace tarvex::test {
+namespace {
+
+std::vector<std::string> spokenLines(const std::vector<std::string>& events) {
+    std::vector<std::string> spoken;
+    for (const std::string& event : events) {
+        if (event.find("\"ev\":\"speak\"") != std::string::npos) spoken.push_back(event);
+    }
+    return spoken;
+}
+
+TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoes) {
+    const struct {
+        const char* name;
+        bool withBike;  // a career with the first bike bought, else a new player
+        int end;
+        const char* simulatorEnd;
+    } stories[] = {
+        {"first_career", false, 0, "\"ev\":\"exit\",\"code\":0}"},
+        {"single_race", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}"},
+        {"tour", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}"},
+    };
+    for (const auto& story : stories) {
+        TempWorkDir dir;
+        if (story.withBike) {
+            prepareCareer(firstTrackName, 0);
+        } else {
+            for (const char* pack : {"sounds.dat", "map.dat"}) {
+                std::filesystem::create_symlink(std::filesystem::path(shippedPackDir()) / pack, pack);
+            }
+        }
+        // The simulator plays first, in a copy of the folder (the packs linked).
+        SimulatorRun simulated;
+        {
+            TempWorkDir copy;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                const auto name = entry.path().filename();
+                if (name == "sounds.dat" || name == "map.dat") {
+                    std::filesystem::create_symlink(std::filesystem::canonical(entry.path()), name);
+                } else {
+                    std::filesystem::copy(entry.path(), name);
+                }
+            }
+            simulated = runSimulatorOn(copy.path(), storyPath(story.name), 1);
+        }
+        ASSERT_EQ(runGame(storyScript(story.name)), story.end) << story.name;
+        std::vector<std::string> heard;
+        for (const auto& event : headless::eventsOf("speak")) heard.push_back(event.json());
+
+        EXPECT_GE(heard.size(), 3u) << story.name;
+        EXPECT_EQ(spokenLines(simulated.lines), heard) << story.name;
+        ASSERT_FALSE(simulated.lines.empty()) << story.name;
+        EXPECT_NE(simulated.lines.back().find(story.simulatorEnd), std::string::npos)
+            << story.name << ": " << simulated.lines.back();
+    }
+}
+
+}  // namespace
+}  // namespace tarvex::test
