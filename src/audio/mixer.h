@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/sound_device.h"
@@ -24,6 +25,7 @@ struct Voice {
     int32_t attenuation = 0;  // hundredths of a dB
     float gainLeft = 1.0f;    // pan and attenuation as linear gains
     float gainRight = 1.0f;
+    std::string name;  // the sound's file name, for a listener's transcript
 };
 
 struct VoiceTable {

@@ -90,6 +90,13 @@ void releaseSound(SoundHandle sound) {
     table.freeIndices.push_back(static_cast<uint32_t>(sound & 0xffffffffu));
 }
 
+void nameSoundObject(SoundHandle sound, const std::string& name) {
+    withVoice(sound, [&name](Voice& voice) {
+        voice.name = name;
+        return true;
+    });
+}
+
 bool soundValid(SoundHandle sound) {
     return readVoice(sound, [](const Voice&) { return true; }, false);
 }

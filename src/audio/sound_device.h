@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The sound device: sound objects made from audio file images in memory, mixed
@@ -43,6 +44,8 @@ enum class SoundState { Stopped, Playing, Paused };
 SoundHandle createSound(const SharedAudio& audio);
 SoundHandle createSoundFromImage(const uint8_t* bytes, size_t size);
 void releaseSound(SoundHandle sound);
+// The name a transcript of what is heard gives the object (its file name).
+void nameSoundObject(SoundHandle sound, const std::string& name);
 bool soundValid(SoundHandle sound);
 
 // Starts (or goes on) from the current position; a one-shot that reaches its

@@ -43,7 +43,9 @@ platform::SoundHandle soundFromEntry(SoundCacheEntry& entry) {
         // sounds would otherwise be held twice, compressed and decoded.
         if (entry.decoded) entry.data = Blob{};
     }
-    return platform::createSound(entry.decoded);
+    const platform::SoundHandle sound = platform::createSound(entry.decoded);
+    platform::nameSoundObject(sound, entry.name);
+    return sound;
 }
 
 platform::SoundHandle loadFromPack(PackReader& pack, const std::string& name) {

@@ -44,5 +44,6 @@ add_test(NAME sound_without_pipewire
          COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/sound_without_pipewire.sh $<TARGET_FILE:tarvex>)
 set_tests_properties(sound_without_pipewire PROPERTIES TIMEOUT 120)
 
-# The player stories are run by the simulator program as well.
-add_dependencies(test_assets tarvex-sim)
+# The player stories are run by the simulator program as well, and the
+# autopilot tests run the autopilot, which runs the simulator.
+add_dependencies(test_assets tarvex-sim tarvex-autopilot)

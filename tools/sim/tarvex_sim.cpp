@@ -18,8 +18,11 @@
 namespace {
 
 constexpr const char* usageText =
-    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] SCRIPT   (SCRIPT a file, or - for standard "
-    "input)\n";
+    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] SCRIPT   (SCRIPT a file, or - for standard input)\n"
+    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] --interactive\n"
+    "  --track-tools  the track builder and packer in the main menu\n"
+    "  --hear         voice events (what a listener hears) in place of sound events\n"
+    "  --interactive  commands from standard input as they come, each answered by a ready event\n";
 
 int usage() {
     std::fputs(usageText, stderr);
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
     unsigned long long seed = 1;
     std::string dir;
     std::string scriptPath;
+    bool hear = false;
+    bool interactive = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -46,16 +51,22 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         } else if (arg == "--track-tools" && scriptPath.empty()) {
             tarvex::trackToolsEnabled = true;
+        } else if (arg == "--hear") {
+            hear = true;
+        } else if (arg == "--interactive") {
+            interactive = true;
         } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
             scriptPath = arg;
         } else {
             return usage();
         }
     }
-    if (scriptPath.empty()) return usage();
+    if (scriptPath.empty() == !interactive) return usage();
 
     std::stringstream text;
-    if (scriptPath == "-") {
+    if (interactive) {
+        // Commands come one at a time below.
+    } else if (scriptPath == "-") {
         text << std::cin.rdbuf();
     } else {
         std::ifstream file(scriptPath, std::ios::binary);
@@ -74,14 +85,23 @@ int main(int argc, char** argv) {
     headless::reset();
     headless::setScriptEndAction(headless::ScriptEndAction::ExitProcess);
     headless::setProcessEndThrows(false);
-    headless::setEventSink([](const headless::Event& event) {
+    // A listener's transcript holds the voices; the pool's plays would tell more than is heard.
+    headless::setEventSink([hear](const headless::Event& event) {
+        if (hear && event.ev == "sound") return;
         std::fputs(event.json().c_str(), stdout);
         std::fputc('\n', stdout);
+        // The driving program answers each ready: it must see everything before it.
+        if (event.ev == "ready") std::fflush(stdout);
     });
-    std::string error;
-    if (!headless::loadScript(text.str(), error)) {
-        std::fprintf(stderr, "tarvex-sim: %s\n", error.c_str());
-        return 2;
+    headless::setHearing(hear);
+    if (interactive) {
+        headless::setCommandSource([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); });
+    } else {
+        std::string error;
+        if (!headless::loadScript(text.str(), error)) {
+            std::fprintf(stderr, "tarvex-sim: %s\n", error.c_str());
+            return 2;
+        }
     }
     tarvex::seedRandom(seed);
     tarvex::initialiseGame();

@@ -13,7 +13,7 @@ namespace tarvex::headless {
 // are printed; numbers are stored as their decimal text.
 struct Event {
     int32_t t = 0;
-    std::string ev;  // "speak", "msgbox", "input", "form", "clipboard", "beep", "sound", "exec", "exit"
+    std::string ev;  // "speak", "msgbox", "input", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::string> numericFields;  // names of fields printed as numbers
     std::string get(const std::string& name) const;
@@ -46,6 +46,17 @@ bool windowOpen();
 // False with a message for a line it cannot read.
 bool loadScript(const std::string& text, std::string& error);
 void setScriptEndAction(ScriptEndAction action);
+// Live driving: whenever the commands given so far have run, a "ready" event
+// is recorded and nextLine is asked for the next command line (it may block;
+// the clock stands still meanwhile). A line that cannot be read gives an
+// "error" event and the next "ready". When nextLine returns false the script
+// has run out.
+void setCommandSource(std::function<bool(std::string& line)> nextLine);
+// "voice" events: every voice of the sound device that starts or stops, and
+// every change a listener could notice (pan or volume by 1 dB, pitch by 1 %
+// since the last recorded value). Voice events go to the sink only; they are
+// not kept in events().
+void setHearing(bool on);
 void setProcessEndThrows(bool throws);
 
 const std::vector<Event>& events();

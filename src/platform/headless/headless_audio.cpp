@@ -11,6 +11,7 @@
 #include "audio/output_period.h"
 #include "audio/sound_device.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_internal.h"
 
 namespace tarvex {
 
@@ -112,7 +113,13 @@ namespace platform {
 namespace {
 const bool clockFollowed = [] {
     headless::addClockHook([](int32_t elapsedMs) {
+        // What the game set during the pass is heard from its start; a
+        // one-shot that runs out on the way is heard to stop at its end.
+        // (The clock wraps like the real counter.)
+        headless::internal::hearVoices(
+            static_cast<int32_t>(static_cast<uint32_t>(headless::clock()) - static_cast<uint32_t>(elapsedMs)));
         audio::advanceVoices(static_cast<int64_t>(elapsedMs) * mixRate / 1000);
+        headless::internal::hearVoices(headless::clock());
         output().nowUs += static_cast<int64_t>(elapsedMs) * 1000;
         runOutput();
     });

@@ -23,6 +23,10 @@ struct Command {
     int line = 0;
 };
 
+// One script line: a command, nothing (blank or a comment), or an error.
+enum class LineResult { Command, Empty, Error };
+LineResult parseLine(const std::string& line, int number, Command& command, std::string& error);
+
 struct State {
     int32_t clock = 0;
     bool windowOpen = false;
@@ -48,6 +52,9 @@ struct State {
     std::vector<Event> events;
     std::function<void(const Event&)> sink;
     std::vector<std::function<void(int32_t)>> clockHooks;
+    std::function<bool(std::string&)> commandSource;  // interactive driving: the next command line
+    int commandLines = 0;                              // lines read from it, for error messages
+    bool hearing = false;                              // "voice" events from the sound device
 };
 
 State& state();
@@ -63,5 +70,10 @@ Event makeEvent(const std::string& ev);
 // One pass of the scripted window: release last pass's presses, run time on to
 // the next due command (at most timeoutMs), then run what is due.
 platform::WindowEvent pass(int timeoutMs);
+
+// What a listener hears at the sound device: voices that started, stopped or
+// changed audibly since the last look, recorded at time t as "voice" events.
+// Does nothing unless hearing is on.
+void hearVoices(int32_t t);
 
 }  // namespace tarvex::headless::internal

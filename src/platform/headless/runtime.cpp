@@ -164,6 +164,34 @@ bool runDueCommands() {
     }
 }
 
+// Live driving: reports that every command so far has run, then reads lines
+// until one holds a command. Speech before the last command's start is
+// dropped from the record ("until" never looks back that far), so a long
+// session keeps only what it still needs.
+void takeNextCommand() {
+    State& s = state();
+    for (;;) {
+        s.events.erase(s.events.begin(), s.events.begin() + static_cast<std::ptrdiff_t>(s.speechMark));
+        s.speechMark = 0;
+        hearVoices(s.clock);
+        recordEvent(makeEvent("ready"));
+        std::string line;
+        if (!s.commandSource(line)) scriptRanOut();
+        Command command;
+        std::string error;
+        const LineResult result = parseLine(line, ++s.commandLines, command, error);
+        if (result == LineResult::Command) {
+            s.script.push_back(std::move(command));
+            return;
+        }
+        if (result == LineResult::Error) {
+            Event event = makeEvent("error");
+            event.fields.emplace_back("text", error);
+            recordEvent(std::move(event));
+        }
+    }
+}
+
 bool scriptDone() {
     const State& s = state();
     return s.next >= s.script.size() && !s.untilActive && s.holdRelease < 0 && s.clock >= s.resumeAt;
@@ -181,7 +209,10 @@ platform::WindowEvent pass(int timeoutMs) {
     const bool hadPresses = !s.releaseAfterPass.empty();
     s.releasedThisPass = std::move(s.releaseAfterPass);
     s.releaseAfterPass.clear();
-    if (scriptLoaded() && scriptDone() && !hadPresses) scriptRanOut();
+    if (scriptLoaded() && scriptDone() && !hadPresses) {
+        if (!s.commandSource) scriptRanOut();
+        takeNextCommand();
+    }
     // A test without a script that waits an hour of virtual time for a key
     // is stuck: end it rather than spin forever.
     if (!scriptLoaded() && s.endAction == ScriptEndAction::Throw && ++s.passesWithoutScript > 720000) {
@@ -253,6 +284,13 @@ void requestClose() { state().closePending = true; }
 bool windowOpen() { return state().windowOpen; }
 
 void setScriptEndAction(ScriptEndAction action) { state().endAction = action; }
+
+void setCommandSource(std::function<bool(std::string&)> nextLine) {
+    State& s = state();
+    s.commandSource = std::move(nextLine);
+    s.hasScript = true;
+    s.resumeAt = s.clock;
+}
 void setProcessEndThrows(bool throws) { state().processEndThrows = throws; }
 
 const std::vector<Event>& events() { return state().events; }
@@ -283,7 +321,7 @@ void setEventSink(std::function<void(const Event&)> sink) { state().sink = std::
 void recordEvent(Event event) {
     State& s = state();
     if (s.sink) s.sink(event);
-    s.events.push_back(std::move(event));
+    if (event.ev != "voice") s.events.push_back(std::move(event));
 }
 
 }  // namespace tarvex::headless
