@@ -87,18 +87,11 @@ bool initialiseGame() {
     // Steps 2 and 3: start values, then the lists and tables.
     setGlobalStartValues();
     weaponCatalogue.clear();
-    projectiles.fill(Projectile{});
     garage.clear();
     bikeCatalogue.clear();
     currentBike = Bike{};
     raceBike = Bike{};
-    ramps.fill(Ramp{});
-    skyDestroyers.fill(SkyDestroyer{});
-    bombs.fill(Bomb{});
-    coolingStrips.fill(CoolingStrip{});
-    boxes.fill(Box{});
-    stopLights.fill(StopLight{});
-    barriers.fill(Barrier{});
+    emptyElementTables();
     upgradeList.clear();
     trackList.clear();
 

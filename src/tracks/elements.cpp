@@ -56,8 +56,7 @@ bool loopNeedsRestart(int32_t sound) {
     return true;
 }
 
-void clearTrack() {
-    raceBike = currentBike;
+void emptyElementTables() {
     ramps.fill(Ramp{});
     skyDestroyers.fill(SkyDestroyer{});
     coolingStrips.fill(CoolingStrip{});
@@ -66,6 +65,11 @@ void clearTrack() {
     stopLights.fill(StopLight{});
     barriers.fill(Barrier{});
     projectiles.fill(Projectile{});
+}
+
+void clearTrack() {
+    raceBike = currentBike;
+    emptyElementTables();
     clearTerrain();
     clearPool(racePool, 1);
 }

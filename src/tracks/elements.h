@@ -99,6 +99,7 @@ extern std::array<StopLight, stopLightCapacity> stopLights;
 extern std::array<Barrier, barrierCapacity> barriers;
 
 // Whole-track operations.
+void emptyElementTables();  // every element table and the projectiles back to empty
 void clearTrack();
 void restartTrack();
 
