@@ -347,11 +347,7 @@ void settleBike() {
         }
     }
     if (skyDestroyerHit(bike.x, bike.y) != 0 && currentRace.series.powerTrip != PowerTrip::Running) {
-        if (builder.editMode != EditMode::Racing) {
-            platform::beep(440, 100);
-        } else {
-            currentRace.fatalCause = FatalCause::SkyDestroyer;
-        }
+        fatalHazard(FatalCause::SkyDestroyer);
     }
     if (bike.crashed == 0) {
         updateListener(racePool, bike.x, bike.y, 0, 0);

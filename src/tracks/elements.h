@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/race_state.h"
+
 namespace tarvex {
 
 // Track coordinates: x is the square along the track (0 at the start,
@@ -134,6 +136,10 @@ void addSkyDestroyer(int32_t x1, int32_t x2, int32_t height);
 int32_t skyDestroyerAhead(int32_t x, int32_t reach);
 int32_t skyDestroyerHeightNear(int32_t x);
 int32_t skyDestroyerHit(int32_t x, int32_t y);
+// A sky destroyer or a bomb has caught the rider: the race ends with that
+// cause. A builder's play-test is never ended (ending it would clear the track
+// being built); a beep says the run would have ended there.
+void fatalHazard(FatalCause cause);
 
 // Barriers and projectiles.
 void addBarrier(int32_t x1, int32_t x2, int32_t y1, int32_t y2, int32_t strength);

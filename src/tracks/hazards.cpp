@@ -121,15 +121,7 @@ void updateBombs() {
                                         .right = wrap32(gap(bomb.x2, bomb.x1)),
                                         .back = 5,
                                         .front = wrap32(gap(bomb.y2, bomb.y1))}});
-            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) {
-                // A play-test is never ended: ending it would clear the track
-                // being built. The beep says the run would have ended here.
-                if (builder.editMode != EditMode::Racing) {
-                    platform::beep(440, 100);
-                } else {
-                    currentRace.fatalCause = FatalCause::Bomb;
-                }
-            }
+            if (inside(listener.x, listener.y, bomb.x1, bomb.x2, bomb.y1, bomb.y2)) fatalHazard(FatalCause::Bomb);
             bomb.armed = 0;
         }
         if (bomb.countdown == 5) {
@@ -141,6 +133,14 @@ void updateBombs() {
         bomb.countdown -= 1;
         bomb.beepInterval =
             clamp(bomb.beepInterval - 30.0, bomb.countdown * 36.0 + 40, bomb.countdown * 40.0 + 1000);
+    }
+}
+
+void fatalHazard(FatalCause cause) {
+    if (builder.editMode != EditMode::Racing) {
+        platform::beep(440, 100);
+    } else {
+        currentRace.fatalCause = cause;
     }
 }
 
