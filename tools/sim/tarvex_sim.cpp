@@ -18,10 +18,14 @@
 namespace {
 
 constexpr const char* usageText =
-    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] SCRIPT   (SCRIPT a file, or - for standard input)\n"
-    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] --interactive\n"
+    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] [--speech-rate WPM] [--transcript FILE] SCRIPT\n"
+    "                  (SCRIPT a file, or - for standard input)\n"
+    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] [--speech-rate WPM] [--transcript FILE]\n"
+    "                  --interactive\n"
     "  --track-tools  the track builder and packer in the main menu\n"
     "  --hear         voice events (what a listener hears) in place of sound events\n"
+    "  --transcript FILE  the --hear transcript written to FILE as well\n"
+    "  --speech-rate WPM  speech timed at WPM words per minute (default: the game's voice, 220)\n"
     "  --interactive  commands from standard input as they come, each answered by a ready event\n";
 
 int usage() {
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     bool hear = false;
     bool interactive = false;
+    int speechRate = 0;
+    std::string transcriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -47,6 +53,13 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             seed = std::strtoull(argv[++i], &end, 10);
             if (end == nullptr || *end != '\0') return usage();
+        } else if (arg == "--transcript" && i + 1 < argc) {
+            transcriptPath = argv[++i];
+        } else if (arg == "--speech-rate" && i + 1 < argc) {
+            char* end = nullptr;
+            const long rate = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || rate < 1 || rate > 2000) return usage();
+            speechRate = static_cast<int>(rate);
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else if (arg == "--track-tools" && scriptPath.empty()) {
@@ -85,15 +98,22 @@ int main(int argc, char** argv) {
     headless::reset();
     headless::setScriptEndAction(headless::ScriptEndAction::ExitProcess);
     headless::setProcessEndThrows(false);
+    FILE* transcript = nullptr;
+    if (!transcriptPath.empty() && (transcript = std::fopen(transcriptPath.c_str(), "w")) == nullptr) {
+        std::fprintf(stderr, "tarvex-sim: cannot write the transcript %s\n", transcriptPath.c_str());
+        return 2;
+    }
     // A listener's transcript holds the voices; the pool's plays would tell more than is heard.
-    headless::setEventSink([hear](const headless::Event& event) {
-        if (hear && event.ev == "sound") return;
-        std::fputs(event.json().c_str(), stdout);
-        std::fputc('\n', stdout);
+    headless::setEventSink([hear, transcript](const headless::Event& event) {
+        const std::string line = event.json() + "\n";
+        if (transcript != nullptr && event.ev != "sound" && event.ev != "ready") std::fputs(line.c_str(), transcript);
+        if (event.ev == (hear ? "sound" : "voice")) return;
+        std::fputs(line.c_str(), stdout);
         // The driving program answers each ready: it must see everything before it.
         if (event.ev == "ready") std::fflush(stdout);
     });
-    headless::setHearing(hear);
+    headless::setHearing(hear || transcript != nullptr);
+    if (speechRate > 0) headless::setSpeechRate(speechRate);
     if (interactive) {
         headless::setCommandSource([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); });
     } else {

@@ -59,6 +59,13 @@ void setCommandSource(std::function<bool(std::string& line)> nextLine);
 void setHearing(bool on);
 void setProcessEndThrows(bool throws);
 
+// Speech is timed at this rate (words per minute; the game's own voice's by
+// default): each "speak" event carries "dur", its length in ms, and a text
+// still being said when the next text or a silence comes gains "cut":true
+// and "heard", the words said to their end. A sink set without a command
+// source gets a text, and everything after it, once its end or cut is known.
+void setSpeechRate(int wordsPerMinute);
+
 const std::vector<Event>& events();
 std::vector<std::string> spoken();               // the texts of every "speak" event
 std::vector<Event> eventsOf(const std::string& ev);
