@@ -138,7 +138,11 @@ bool arrowStep(int code, bool canRepeat) {
 void resetMenu() {
     MenuState fresh;
     fresh.musicVolume = menuState.musicVolume;
-    if (menuState.keepMusic == 1) {
+    // The record is the only hold on a menu's music: forgetting one that
+    // still plays would leave it playing for good. A menu chosen with Enter
+    // resets the record (keepMusic with it) before the next screen resets it
+    // again, so keepMusic alone would hand kept music over only once.
+    if (menuState.keepMusic == 1 || isSoundActive(interfacePool, menuState.musicSound) == 1) {
         fresh.musicName = menuState.musicName;
         fresh.musicSound = menuState.musicSound;
     }
