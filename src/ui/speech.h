@@ -6,5 +6,7 @@ namespace tarvex {
 // Every word the game says goes through here. Speech always interrupts what
 // was being said, and nothing is spoken while the window is not in front.
 void speak(const std::string& text);
+// True while the last text spoken is still being said.
+bool speaking();
 
 }  // namespace tarvex

@@ -65,14 +65,25 @@ stop_xvfb() {
 
 # Starts a speech-dispatcher that only this test talks to (its own
 # configuration, socket and logs under $work) and exports SPEECHD_ADDRESS.
-# Its one output module appends each text it is given, one a line, to
-# $work/spoken; with "stamped", each line starts with the time in seconds.
+# Its one output module says each text as a slow voice would, 12 characters
+# a second: it appends the text, one a line, to $work/spoken as it starts
+# (with "stamped", each line starts with the time in seconds), and logs
+# "start TEXT" and, once said to its end, "end TEXT" to $work/voice. A text
+# cut off by the next one or a cancel is stopped before its end.
 start_speech_server() {
     command -v speech-dispatcher >/dev/null || fail "speech-dispatcher is not installed"
     local conf=$work/speech
     mkdir -p "$conf/modules" "$conf/log"
-    local print="printf '%s\\\\n'"
-    [[ "${1:-}" == stamped ]] && print="printf '%s %s\\\\n' \$(date +%s.%N)"
+    local print="printf '%s\\n'"
+    [[ "${1:-}" == stamped ]] && print="printf '%s %s\\n' \$(date +%s.%N)"
+    cat >"$conf/tap.sh" <<EOF
+#!/bin/sh
+$print "\$1" >> '$work/spoken'
+printf 'start %s\\n' "\$1" >> '$work/voice'
+sleep \$(awk -v n="\${#1}" 'BEGIN { printf "%.2f", n / 12 }')
+printf 'end %s\\n' "\$1" >> '$work/voice'
+EOF
+    chmod +x "$conf/tap.sh"
     cat >"$conf/speechd.conf" <<EOF
 LogLevel 3
 AddModule "tap" "sd_generic" "tap.conf"
@@ -81,11 +92,12 @@ AudioOutputMethod "alsa"
 AudioALSADevice "null"
 EOF
     cat >"$conf/modules/tap.conf" <<EOF
-GenericExecuteSynth "$print \\'\$DATA\\' >> '$work/spoken'"
+GenericExecuteSynth "'$conf/tap.sh' \\'\$DATA\\'"
 GenericDelimiters "\\x7f"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "en"
 EOF
+    : >"$work/voice"
     : >"$work/spoken"
     speech-dispatcher --run-single --timeout 120 --config-dir "$conf" --log-dir "$conf/log" \
         --communication-method unix_socket --socket-path "$conf/socket" --pid-file "$conf/pid" \
