@@ -153,7 +153,7 @@ void movementStage() {
             bike.redLights += 1;
             playOnce("stoplt-pass.flac");
             addScore(-45000);
-            career.money -= 5000;
+            career.money -= redLightFine;
         }
         if (skyDestroyerAhead(bike.x + roundEven(bike.speed * 0.1), 15) <= 15) playOnce("sky_destroyerw.flac");
     } else {
