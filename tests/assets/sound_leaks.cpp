@@ -32,78 +32,97 @@ bool endsWith(const std::string& text, const std::string& end) {
 void SoundLeakCheck::take(const std::string& line) {
     if (line.empty() || line[0] != '{') return;
     const std::string ev = field(line, "ev");
+    const bool greets = ev == "speak" && field(line, "text").rfind(greeting, 0) == 0;
+    const std::string what = ev == "voice" ? field(line, "what") : "";
+    if (!greets && what != "start" && what != "stop") return;
     const int t = std::atoi(field(line, "t").c_str());
-    if (ev == "speak" && field(line, "text").rfind(greeting, 0) == 0) {
-        ++greetings_;
-        racesLeftBehind(t, "when the main menu greets");
-        race_ = 0;
-        story_ = false;
-        mainMenu_ = true;
-        return;
-    }
-    if (ev != "voice") return;
-    const std::string what = field(line, "what");
+    if (t != t_) takeMoment();
+    t_ = t;
     const int number = std::atoi(field(line, "v").c_str());
-    if (what == "start") {
-        voiceStarts(t, number, field(line, "name"), field(line, "loop") == "true");
+    if (greets) {
+        ++greetingsNow_;
     } else if (what == "stop") {
-        if (number == raceMusic_) raceMusic_ = 0;
-        voices_.erase(number);
+        stops_.push_back(number);
+    } else {
+        starts_.push_back(Start{number, field(line, "name"), field(line, "loop") == "true"});
     }
 }
 
-void SoundLeakCheck::voiceStarts(int t, int number, const std::string& name, bool loop) {
-    voices_[number] = Voice{name, loop, t, race_};
-    if (isMusic(name)) {
-        for (const auto& [other, voice] : voices_) {
-            if (other != number && voice.name == name) leak("two loops of the same music at once", name, t);
+void SoundLeakCheck::takeMoment() {
+    for (int number : stops_) {
+        if (number == raceMusic_) raceMusic_ = 0;
+        voices_.erase(number);
+    }
+    // The main menu greets as it opens: what starts with it (its music, the
+    // closing sound of the screen before) is no race's.
+    if (greetingsNow_ > 0) {
+        greetings_ += greetingsNow_;
+        racesLeftBehind("when the main menu greets");
+        race_ = 0;
+        story_ = false;
+    }
+    const bool raceBegan = raceBegins();
+    bool storyBegan = false;
+    for (const Start& start : starts_) {
+        voiceStarts(start.number, start.name, start.loop);
+        storyBegan = storyBegan || start.name == "storystart.flac";
+    }
+    if (raceBegan || storyBegan) menuMusicLeftOn();
+    if (greetingsNow_ > 0) mainMenu_ = true;
+    greetingsNow_ = 0;
+    stops_.clear();
+    starts_.clear();
+}
+
+// A race begins with its music: FILE.flac and its layer FILE-b.flac, both
+// looping, started at one moment. What still plays of the race before
+// belongs to it no longer.
+bool SoundLeakCheck::raceBegins() {
+    for (const Start& layer : starts_) {
+        if (!layer.loop || !endsWith(layer.name, "-b.flac")) continue;
+        const std::string music = layer.name.substr(0, layer.name.size() - 7) + ".flac";
+        for (const Start& start : starts_) {
+            if (!start.loop || start.name != music) continue;
+            racesLeftBehind("when the next race starts");
+            race_ = ++races_;
+            raceMusic_ = start.number;
+            raceMusicNames_.insert(music);
+            raceMusicNames_.insert(layer.name);
+            mainMenu_ = false;
+            return true;
         }
     }
+    return false;
+}
+
+void SoundLeakCheck::voiceStarts(int number, const std::string& name, bool loop) {
+    if (isMusic(name)) {
+        for (const auto& [other, voice] : voices_) {
+            if (other != number && voice.name == name) leak("two loops of the same music at once", name);
+        }
+    }
+    voices_[number] = Voice{name, loop, race_};
     if (mainMenu_) {
         if (name == "menu1_close.flac") {
             mainMenu_ = false;  // an item was chosen: the next screen comes
         } else if (name.rfind("menu1_", 0) != 0 && name != "menumusic.flac") {
-            leak("a sound of another screen in the main menu", name, t);
+            leak("a sound of another screen in the main menu", name);
         }
     }
-    if (menuMusic.count(name) > 0 && (raceMusic_ != 0 || story_)) {
-        leak("menu or shop music in a race or a story", name, t);
-    }
+    if (menuMusic.count(name) > 0 && (raceMusic_ != 0 || story_)) leak("menu or shop music in a race or a story", name);
+    if (name == "storystart.flac") story_ = true;
+    if (name == "storyend.flac") story_ = false;
+}
 
-    // A race begins with its music: FILE.flac and its layer FILE-b.flac,
-    // both looping, started together.
-    bool began = false;
-    if (loop && endsWith(name, "-b.flac")) {
-        const std::string music = name.substr(0, name.size() - 7) + ".flac";
-        for (auto& [other, voice] : voices_) {
-            if (other == number || voice.name != music || !voice.loop || voice.t != t) continue;
-            racesLeftBehind(t, "when the next race starts");
-            race_ = ++races_;
-            raceMusic_ = other;
-            raceMusicNames_.insert(music);
-            raceMusicNames_.insert(name);
-            voice.race = voices_[number].race = race_;
-            mainMenu_ = false;
-            began = true;
-            break;
-        }
-    }
-    if (name == "storystart.flac") {
-        ++stories_;
-        story_ = began = true;
-    } else if (name == "storyend.flac") {
-        story_ = false;
-    }
-    if (began) {
-        for (const auto& [other, voice] : voices_) {
-            if (menuMusic.count(voice.name) > 0) leak("menu or shop music in a race or a story", voice.name, t);
-        }
+void SoundLeakCheck::menuMusicLeftOn() {
+    for (const auto& [number, voice] : voices_) {
+        if (menuMusic.count(voice.name) > 0) leak("menu or shop music in a race or a story", voice.name);
     }
 }
 
-void SoundLeakCheck::racesLeftBehind(int t, const std::string& when) {
+void SoundLeakCheck::racesLeftBehind(const std::string& when) {
     for (const auto& [number, voice] : voices_) {
-        if (voice.race > 0) leak("a race's sound still playing " + when, voice.name, t);
+        if (voice.race > 0) leak("a race's sound still playing " + when, voice.name);
     }
 }
 
@@ -112,18 +131,29 @@ bool SoundLeakCheck::isMusic(const std::string& name) const {
            name == "youfail.flac";
 }
 
-void SoundLeakCheck::leak(const std::string& kind, const std::string& name, int t) {
+void SoundLeakCheck::leak(const std::string& kind, const std::string& name) {
     Seen& seen = leaks_[kind + ": " + name];
-    if (seen.count++ == 0) seen.first = t;
+    if (seen.count++ == 0) seen.first = t_;
 }
 
-std::vector<std::string> SoundLeakCheck::leaks() const {
+std::vector<std::string> SoundLeakCheck::leaks() {
+    takeMoment();
     std::vector<std::string> found;
     for (const auto& [what, seen] : leaks_) {
         found.push_back(what + " (" + std::to_string(seen.count) + (seen.count == 1 ? " time" : " times") +
                         ", first at " + std::to_string(seen.first) + " ms)");
     }
     return found;
+}
+
+int SoundLeakCheck::races() {
+    takeMoment();
+    return races_;
+}
+
+int SoundLeakCheck::greetings() {
+    takeMoment();
+    return greetings_;
 }
 
 }  // namespace tarvex::test
