@@ -11,9 +11,11 @@ play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libflac-
 # speaking Xlib, and hear it through a private speech-dispatcher. The fuzz
 # targets are built with clang and its libFuzzer runtime. The sound output is
 # tested against private PipeWire servers, with WirePlumber on a D-Bus session
-# bus of their own.
+# bus of their own; the latency benchmark also starts pipewire-pulse and a
+# PulseAudio server (pactl adds their null sinks).
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6 speech-dispatcher clang
-               libclang-rt-14-dev pipewire pipewire-bin wireplumber dbus-daemon)
+               libclang-rt-14-dev pipewire pipewire-bin wireplumber dbus-daemon pipewire-pulse pulseaudio
+               pulseaudio-utils libpulse-dev)
 
 case "${1:-play}" in
     play) packages=("${play_packages[@]}") ;;

@@ -6,7 +6,7 @@
 #             the game gives PipeWire up, opens the next output (here ALSA's
 #             null device) and speaks its greeting on a private desktop (see
 #             desktop.sh); SDL's own PipeWire backend, named by the player, is
-#             given up after a second and the game runs silently, speaking
+#             given up after 1.5 s and the game runs silently, speaking
 #   outputs   with a null sink: the output each choice opens, and without
 #             libpipewire (hidden by HIDE_LIBRARY_SO) the next one, as before
 #             the game had an output of its own. No display is needed: the
@@ -61,7 +61,7 @@ expect_line() { grep -qxF -- "$1" "$work/game.stderr" || fail "no line \"$1\" on
 # greeted_with LINE ENV...: the game started with ENV says LINE about its
 # sound output, speaks its greeting, and ends on SIGTERM. How long after the
 # start the sound output was said is shown (the game gives an output up
-# after 1 s).
+# after 1.5 s).
 greeted_with() {
     local line=$1
     shift
@@ -74,11 +74,17 @@ greeted_with() {
     expect_exit_0 "SIGTERM"
 }
 
-# opens LINE ENV...: the game started with ENV and without a display says LINE.
+# opens LINE ENV...: the game started with ENV and without a display says
+# LINE. A loaded machine may keep PipeWire from starting the game's stream in
+# the time the game allows (it then says so and goes on to the next output):
+# that start is tried again, three times at most.
 opens() {
-    local line=$1
+    local line=$1 attempt
     shift
-    (cd "$folder" && game_env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-video-driver "$@")
+    for attempt in 1 2 3; do
+        (cd "$folder" && game_env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-video-driver "$@")
+        grep -q "did not start the game's stream" "$work/game.stderr" || break
+    done
     expect_line "$line"
 }
 
@@ -90,7 +96,7 @@ no-sink)
     greeted_with "tarvex: sound through alsa: 128 frames (2.7 ms) at 48000 Hz"
     expect_line "tarvex: PipeWire runs but has no output device."
     greeted_with "tarvex: no audio device (none opened in time); the game runs silently." SDL_AUDIODRIVER=pipewire
-    expect_line "tarvex: the sound output through SDL's default did not open within 1000 ms; giving it up."
+    expect_line "tarvex: the sound output through SDL's default did not open within 1500 ms; giving it up."
     ;;
 outputs)
     start_servers

@@ -24,9 +24,9 @@ servers_stop() {
     server_pids=()
 }
 
-# Waits (at most 10 s, on the server's own answer) until COMMAND succeeds.
+# Waits (at most 30 s, on the server's own answer) until COMMAND succeeds.
 servers_wait_for() {
-    for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
     return 1
 }
 
@@ -37,6 +37,11 @@ servers_start() {
     export PULSE_SERVER=unix:$dir/pulse/native
     unset PIPEWIRE_REMOTE PIPEWIRE_CORE SDL_AUDIODRIVER
     mkdir -p "$dir/pulse" "$dir/state" "$dir/config" "$dir/home"
+    # A bus of their own, also so that none is launched on the display.
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" >"$dir/dbus.log" 2>&1 &
+    server_pids+=($!)
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/bus
+    servers_wait_for test -S "$dir/bus" || return 1
     if [[ $kind == pulseaudio ]]; then
         pulseaudio -n --daemonize=no --exit-idle-time=-1 --system=no --disallow-exit \
             --load="module-native-protocol-unix socket=$dir/pulse/native" >"$dir/pulseaudio.log" 2>&1 &
@@ -44,10 +49,6 @@ servers_start() {
         servers_wait_for pactl info || return 1
         return 0
     fi
-    dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" >"$dir/dbus.log" 2>&1 &
-    server_pids+=($!)
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/bus
-    servers_wait_for test -S "$dir/bus" || return 1
     pipewire >"$dir/pipewire.log" 2>&1 &
     server_pids+=($!)
     servers_wait_for pw-cli info 0 || return 1

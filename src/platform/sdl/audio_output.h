@@ -10,8 +10,9 @@ namespace tarvex::platform::sdl {
 
 // How long an output may take to open before the game gives it up and tries
 // the next: a server that accepts a stream but never starts it (a PipeWire
-// without an output device) would otherwise hold start-up for ever.
-constexpr auto outputOpenLimit = std::chrono::milliseconds(1000);
+// without an output device) would otherwise hold start-up for ever. A busy
+// machine may take most of a second to start a stream that will play.
+constexpr auto outputOpenLimit = std::chrono::milliseconds(1500);
 
 // Renders frames of the mix (interleaved stereo floats) into out, and times
 // the call for the underrun watch. Called on the output's audio thread.
