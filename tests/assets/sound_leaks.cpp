@@ -120,9 +120,11 @@ void SoundLeakCheck::menuMusicLeftOn() {
     }
 }
 
+// A race's loops end with it; its one-shots (a dialog's opening sound, a
+// jingle) run out by themselves.
 void SoundLeakCheck::racesLeftBehind(const std::string& when) {
     for (const auto& [number, voice] : voices_) {
-        if (voice.race > 0) leak("a race's sound still playing " + when, voice.name);
+        if (voice.race > 0 && voice.loop) leak("a race's loop still playing " + when, voice.name);
     }
 }
 

@@ -50,10 +50,11 @@ TEST(SoundLeakCheck, FindsEachKindOfLeakAndPassesWhatStopsInTime) {
          {"menu or shop music in a race or a story: shop.flac (1 time, first at 1000 ms)",
           "two loops of the same music at once: shop.flac (1 time, first at 300 ms)"}},
         {"a race's hum outlives it", race(false) + mainMenu,
-         {"a race's sound still playing when the main menu greets: wall.flac (1 time, first at 9000 ms)"}},
+         {"a race's loop still playing when the main menu greets: wall.flac (1 time, first at 9000 ms)"}},
         {"a race sound in the main menu", mainMenu + std::vector<std::string>{voice(9500, 20, "start", "crash.flac", false)},
          {"a sound of another screen in the main menu: crash.flac (1 time, first at 9500 ms)"}},
-        {"everything stops in time", race(true) + mainMenu, {}},
+        {"everything stops in time; a dialog's one-shot runs out by itself",
+         race(true) + std::vector<std::string>{voice(8990, 13, "start", "dlgopen1.flac", false)} + mainMenu, {}},
     };
     for (const auto& c : cases) {
         SoundLeakCheck check;
