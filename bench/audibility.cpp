@@ -5,8 +5,9 @@
 //
 //   bench_audibility [PACK] [--quick]
 //     PACK: a sounds.dat (default test-packs/sounds.dat); --quick: only each cue's
-//     worst margin at the distance it must be clear from, and which sound fills
-//     which band in the hottest moments
+//     worst margin at the distance it must be clear from, what a cooling strip
+//     costs each cue, the lean alarm, and which sound fills which band in the
+//     hottest moments (the quick look while making sounds)
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,6 +42,9 @@ void printLoudness(const std::string& pack) {
         std::printf("\n");
     }
 }
+
+// Moments of ab::raceMoments() the tables single out.
+constexpr size_t roadRevLimit = 1, roadTemperatureAlarm = 2, hotAirTakeOff = 8;
 
 // A cue's worst margins (per moment) at each distance asked so far.
 struct CueReach {
@@ -141,7 +145,7 @@ double earLoudness(const ab::Moment& moment, int which) {
 // the hiss.
 void printStripCost(const std::vector<ab::Ears>& grounds) {
     std::printf("\nCooling strip: most margin lost at 20 squares at any pitch of the cue and of the hiss (dB)\n");
-    const ab::Ears road = ab::background({.label = "road, rev limit"});
+    const ab::Ears& road = grounds[roadRevLimit];
     for (const ab::Cue& cue : ab::trackCues()) {
         if (!ab::heardOver(cue, {.ventPitch = 115})) continue;
         double lost = -200;
@@ -166,13 +170,13 @@ void printReport() {
     for (size_t m = 0; m < grounds.size(); ++m) std::printf(" %6zu", m + 1);
     std::printf("   (moments in the order above)\n");
     printBands(grounds, 6);
-    printVoices(ab::raceMoments()[2]);
-    printVoices(ab::raceMoments()[8]);
+    printVoices(ab::raceMoments()[roadTemperatureAlarm]);
+    printVoices(ab::raceMoments()[hotAirTakeOff]);
     printReaches(grounds);
 
     printStripCost(grounds);
     std::printf("\nLean alarm margin (dB): road at the rev limit %.1f; hot in the air with the temperature alarm %.1f\n",
-                ab::leanAlarmMargin(grounds[1]), ab::leanAlarmMargin(ab::background(ab::hotAirWithoutLeanAlarm())));
+                ab::leanAlarmMargin(grounds[roadRevLimit]), ab::leanAlarmMargin(ab::background(ab::hotAirWithoutLeanAlarm())));
 
     const ab::Clipping clip = ab::busyMomentClipping(20.0);
     std::printf("\nA busy 20 s (hot in the air, both alarms, a ramp, a sky destroyer, red ticks, landings):\n"
@@ -215,8 +219,8 @@ int main(int argc, char** argv) {
         printStripCost(grounds);
         std::printf("\nLean alarm margin, hot in the air with the temperature alarm: %.1f dB\n",
                     ab::leanAlarmMargin(ab::background(ab::hotAirWithoutLeanAlarm())));
-        printVoices(ab::raceMoments()[2]);
-        printVoices(ab::raceMoments()[8]);
+        printVoices(ab::raceMoments()[roadTemperatureAlarm]);
+        printVoices(ab::raceMoments()[hotAirTakeOff]);
     } else {
         printReport();
     }
