@@ -24,7 +24,6 @@ bool parseEvent(const std::string& line, Event& event);
 // A voice as last heard: pan and volume in dB, pitch in percent.
 struct Voice {
     std::string name;
-    bool loop = false;
     double pan = 0, vol = 0, pitch = 100;
     int32_t started = 0;  // virtual ms
 };
@@ -32,6 +31,7 @@ struct Voice {
 struct Spoken {
     int32_t t = 0;
     std::string text;
+    bool cut = false;  // cut off by the next text: only its start was heard
 };
 
 class Simulator {
