@@ -80,7 +80,7 @@ TEST_F(Ear, TickAloneOnASilentTrackIsReportedFromFar) {
 // is; so is a pitch moved by 3 % but not one moved by 1 %.
 TEST_F(Ear, ChangesAreReportedInSteps) {
     ab::silence();
-    const int32_t hum = playSound(0, "ramploop.flac", 1, 0, 0, 0, -10.4f, 100);
+    const int32_t hum = playSound(0, "ramploop.flac", {.group = SoundGroup::Track, .loop = 1, .volume = -10.4f});
     ASSERT_FALSE(reportsOf("ramploop.flac", 300).empty());
     struct Case {
         float pan, volume, pitch;
@@ -93,8 +93,8 @@ TEST_F(Ear, ChangesAreReportedInSteps) {
     for (const Case& c : cases) {
         setSoundParams(0, hum, c.pan, c.volume, c.pitch);
         const std::vector<headless::Event> reports = reportsOf("ramploop.flac", 300);
-        EXPECT_EQ(reports.size(), c.reported ? 1u : 0u) << c.pan << " " << c.volume << " " << c.pitch;
-        if (!reports.empty()) EXPECT_EQ(reports.front().get("what"), "change");
+        ASSERT_EQ(reports.size(), c.reported ? 1u : 0u) << c.pan << " " << c.volume << " " << c.pitch;
+        for (const headless::Event& report : reports) EXPECT_EQ(report.get("what"), "change");
     }
     stopSound(0, hum);
     const std::vector<headless::Event> reports = reportsOf("ramploop.flac", 300);

@@ -112,8 +112,8 @@ Where Career::settle() {
                 acted = true;
             }
         }
-        if (acted) {
-            quiet = 0;
+        if (acted || sim_.speaking) {
+            quiet = 0;  // a text still being said is waited for to its end
         } else if (++quiet >= 5) {
             sim_.run("press C");  // where am I?
             quiet = 0;
@@ -178,6 +178,7 @@ void Career::closeDialogs() {
     for (int i = 0; i < 10; ++i) {
         bool dialog = false;
         sim_.run("wait 300");
+        for (int waited = 0; sim_.speaking && waited < 600 && !sim_.ended(); ++waited) sim_.run("wait 100");
         for (const std::string& text : takeSpeech(sim_)) {
             dialog = dialog || contains(text, "Press enter or escape to close this dialog");
         }

@@ -142,7 +142,10 @@ bool Simulator::run(const std::string& command) {
 void Simulator::take(const Event& event) {
     now = static_cast<int32_t>(event.number("t"));
     const std::string ev = event.get("ev");
-    if (ev == "speak") {
+    if (ev == "speaking") {
+        speaking = true;
+    } else if (ev == "speak") {
+        speaking = false;
         heard.push_back({now, event.get("text"), event.get("cut") == "true"});
     } else if (ev == "voice") {
         const int number = static_cast<int>(event.number("v"));

@@ -48,6 +48,7 @@ public:
     int32_t now = 0;                       // virtual ms of the last event
     std::map<int, Voice> voices;           // playing, by the transcript's number
     std::vector<Spoken> heard;             // words spoken since the caller last took them
+    bool speaking = false;                 // a text is being said (the ear tells its words at its end)
     std::vector<std::pair<int, Voice>> started;  // voices started since the caller last took them
     int64_t commands = 0;
     FILE* log = nullptr;  // when set, every command sent (">") and line read
