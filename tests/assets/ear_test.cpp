@@ -50,25 +50,23 @@ struct Ear : ::testing::Test {
     }
 };
 
-// The full-throttle mix hides a tick 60 squares ahead; coming nearer, the
-// ear reports it exactly where the rendered mix gives it a detectable margin.
+// The race flat out hides a tick far ahead; coming nearer, the ear reports
+// it exactly where the rendered mix gives it a detectable margin.
 TEST_F(Ear, TickIsReportedOnlyOnceItStandsOutOfTheRace) {
-    const ab::Ears road = ab::background(ab::Scene::Road);
+    const ab::Moment& flatOut = ab::raceMoments()[1];
+    const ab::Ears road = ab::background(flatOut);
     const ab::Cue tick{"red tick", "stoplt3.flac", false, {100}, 1.0};
-    ab::startScene(ab::Scene::Road);
-    EXPECT_FALSE(tickHeard(60));
-    int32_t checked = 0;
-    for (int32_t distance : {50, 45, 40, 35, 30, 25, 20, 10}) {
+    int32_t masked = 0, heard = 0;
+    for (int32_t distance : {90, 75, 60, 50, 45, 40, 35, 30, 25, 20, 10}) {
         const double margin = ab::worstMargin(tick, distance, road);
-        ab::startScene(ab::Scene::Road);
+        ab::startMoment(flatOut);
         // Near the threshold the ear's coarse frames and the rendered mix may differ by a little.
         if (std::fabs(margin - ab::detectableMargin) < 2.0) continue;
         EXPECT_EQ(tickHeard(distance), margin >= ab::detectableMargin) << distance << " squares, margin " << margin;
-        ++checked;
+        ++(margin >= ab::detectableMargin ? heard : masked);
     }
-    EXPECT_GE(checked, 5);
-    ab::startScene(ab::Scene::Road);
-    EXPECT_TRUE(tickHeard(10));
+    EXPECT_GE(masked, 1);
+    EXPECT_GE(heard, 3);
 }
 
 TEST_F(Ear, TickAloneOnASilentTrackIsReportedFromFar) {
