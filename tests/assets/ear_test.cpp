@@ -58,7 +58,7 @@ TEST_F(Ear, TickIsReportedOnlyOnceItStandsOutOfTheRace) {
     const ab::Cue tick{"red tick", "stoplt3.flac", false, {100}, 1.0};
     int32_t masked = 0, heard = 0;
     for (int32_t distance : {90, 75, 60, 50, 45, 40, 35, 30, 25, 20, 10}) {
-        const double margin = ab::worstMargin(tick, distance, road);
+        const double margin = ab::margin(ab::cueBands(tick, 100, distance), road);
         ab::startMoment(flatOut);
         // Near the threshold the ear's coarse frames and the rendered mix may differ by a little.
         if (std::fabs(margin - ab::detectableMargin) < 2.0) continue;
