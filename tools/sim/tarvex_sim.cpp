@@ -18,19 +18,27 @@
 namespace {
 
 constexpr const char* usageText =
-    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] [--speech-rate WPM] [--transcript FILE] SCRIPT\n"
-    "                  (SCRIPT a file, or - for standard input)\n"
-    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] [--speech-rate WPM] [--transcript FILE]\n"
-    "                  --interactive\n"
+    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] [--speech-rate WPM]\n"
+    "                  [--transcript FILE] SCRIPT   (SCRIPT a file, or - for standard input)\n"
+    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] [--speech-rate WPM]\n"
+    "                  [--transcript FILE] --interactive\n"
     "  --track-tools  the track builder and packer in the main menu\n"
-    "  --hear         voice events (what a listener hears) in place of sound events\n"
-    "  --transcript FILE  the --hear transcript written to FILE as well\n"
+    "  --hear         voice events (every voice of the sound device) in place of sound events\n"
+    "  --ear          only what a person perceives: audible voices in coarse steps, speech as heard\n"
+    "  --transcript FILE  the --hear transcript written to FILE as well, whatever the output holds\n"
     "  --speech-rate WPM  speech timed at WPM words per minute (default: the game's voice, 220)\n"
     "  --interactive  commands from standard input as they come, each answered by a ready event\n";
 
 int usage() {
     std::fputs(usageText, stderr);
     return 2;
+}
+
+// With --ear: what is said, voices and beeps, and the simulator's own answers.
+bool perceived(const std::string& ev) {
+    for (const char* kept : {"speak", "voice", "beep", "ready", "error", "exit", "scriptend", "untilfailed"})
+        if (ev == kept) return true;
+    return false;
 }
 
 }  // namespace
@@ -40,6 +48,7 @@ int main(int argc, char** argv) {
     std::string dir;
     std::string scriptPath;
     bool hear = false;
+    bool ear = false;
     bool interactive = false;
     int speechRate = 0;
     std::string transcriptPath;
@@ -64,8 +73,10 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         } else if (arg == "--track-tools" && scriptPath.empty()) {
             tarvex::trackToolsEnabled = true;
-        } else if (arg == "--hear") {
+        } else if (arg == "--hear" && !ear) {
             hear = true;
+        } else if (arg == "--ear" && !hear) {
+            ear = true;
         } else if (arg == "--interactive") {
             interactive = true;
         } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
@@ -103,16 +114,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvex-sim: cannot write the transcript %s\n", transcriptPath.c_str());
         return 2;
     }
-    // A listener's transcript holds the voices; the pool's plays would tell more than is heard.
-    headless::setEventSink([hear, transcript](const headless::Event& event) {
+    // A listener's transcript holds the voices; the pool's plays would tell
+    // more than is heard. A person's holds nothing a person does not perceive.
+    headless::setEventSink([hear, ear, transcript](const headless::Event& event) {
         const std::string line = event.json() + "\n";
-        if (transcript != nullptr && event.ev != "sound" && event.ev != "ready") std::fputs(line.c_str(), transcript);
-        if (event.ev == (hear ? "sound" : "voice")) return;
+        if (transcript != nullptr && event.ev != "sound" && event.ev != "ready" && (event.ev != "voice" || event.heard)) {
+            std::fputs(line.c_str(), transcript);
+        }
+        if ((hear || ear) && event.ev == "sound") return;
+        if (ear && !perceived(event.ev)) return;
+        if (event.ev == "voice" && event.heard != hear) return;
         std::fputs(line.c_str(), stdout);
         // The driving program answers each ready: it must see everything before it.
         if (event.ev == "ready") std::fflush(stdout);
     });
     headless::setHearing(hear || transcript != nullptr);
+    headless::setEar(ear);
     if (speechRate > 0) headless::setSpeechRate(speechRate);
     if (interactive) {
         headless::setCommandSource([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); });
