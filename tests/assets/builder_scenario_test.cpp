@@ -38,12 +38,13 @@ std::string fields(std::initializer_list<const char*> values) {
 
 const char* const buildScript =
     "until Welcome\nwait 100\npress C\nwait 100\npress Return\nwait 3000\n"
-    // A name that would leave the maps folder is refused and asked again.
-    "type ../x\nwait 50\npress Return\nuntil cannot be used\nwait 100\npress Return\nwait 500\n"
+    // A name that would leave the maps folder is refused and offered again.
+    "type ../x\nwait 50\npress Return\nuntil cannot be used\nwait 100\n"
+    "press Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\n"
     "type Test Run\nwait 50\npress Return\nwait 500\n"
     // A length that is not above 0 is asked again.
     "press Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\ntype abc\nwait 20\npress Return\n"
-    "until at least 1 square\nwait 100\npress Return\nwait 500\n"
+    "until at least 1 square\nwait 100\n"
     "press Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\ntype 300\nwait 20\npress Return\n"
     "wait 1000\n";
 
