@@ -92,7 +92,7 @@ void lendBikeWhenNone() {
     clearPool(racePool, 0);  // the sounds of no bike at all
     raceBike = bikeCatalogue[0];
     startBikeSounds();
-    speak("You have no bike selected: you build on a lent " + raceBike.name + ".");
+    speak("You have no bike selected: you build on a lent bike, " + raceBike.name + ".");
 }
 
 void moveBike() {

@@ -53,11 +53,16 @@ std::string keys(const std::string& key, size_t times) {
     return script;
 }
 
-// From the main menu: "create a track", the name typed and taken, the length
-// (500 unless given), and on to the builder.
+const std::string mainMenu = "until Welcome\n";
+
+// In the main menu: "create a track", the name typed and taken, the length
+// (500 unless given), and on to the builder. The prompts are given their
+// time on the virtual clock (the menu's closing sound first) rather than
+// waited for by their words, so that the same script drives a game whose
+// prompts said nothing to the simulator.
+const std::string openCreate = "wait 100\npress C\nuntil create a track\nwait 100\npress Return\nwait 3000\n";
 std::string createTrack(const std::string& name, const std::string& length = "") {
-    std::string script = "until Welcome\nwait 100\npress C\nwait 100\npress Return\nuntil name?\nwait 50\n" +
-                         typed(name) + "press Return\nuntil length?\nwait 50\n";
+    std::string script = openCreate + typed(name) + "press Return\nwait 500\n";
     if (!length.empty()) script += keys("Backspace", 3) + typed(length);
     return script + "press Return\nwait 500\n";
 }
@@ -121,18 +126,18 @@ TEST(TrackAuthoring, EveryNameTakenSavesPacksLoadsAndRacesAndEveryOtherIsAskedAg
     };
     GameFolder folder;
     folder.copyShippedMaps();
-    std::string script;
+    std::string script = mainMenu;
     for (const auto& [name, reason] : refused) {
         // Refused, and offered again as typed: Return refuses it again.
-        script += "until Welcome\nwait 100\npress C\nwait 100\npress Return\nuntil name?\nwait 50\n" + typed(name) +
+        script += openCreate + typed(name) +
                   "press Return\nuntil cannot be used\nwait 50\npress Return\nuntil cannot be used\nwait 50\n"
-                  "press Escape\n";
+                  "press Escape\n" + mainMenu;
     }
     for (const Accepted& track : accepted) {
         script += createTrack(track.typed) + placeRamp("30", "32", "1") + openItem(saveItem, "Welcome");
     }
-    script += "press P\nwait 100\npress Return\nuntil maps were packed\nwait 50\npress Return\nuntil Welcome\n"
-              "wait 50\npress Escape\n";
+    script += "wait 100\npress P\nwait 100\npress Return\nuntil maps were packed\nwait 50\npress Return\nuntil Welcome\n"
+              "wait 50\npress Escape\nwait 5000\n";
     const SimulatorRun built = folder.run(script);
     ASSERT_NE(built.lines.size(), 0u);
     EXPECT_NE(built.lines.back().find("\"ev\":\"exit\""), std::string::npos) << built.lines.back();
@@ -196,7 +201,7 @@ TEST(TrackAuthoring, TheAttributesFormKeepsWhatWasSetAndPlaysOneMusic) {
     GameFolder folder;
     const std::string reopen = openItem(attributesItem, "set map attributes");
     const std::string script =
-        createTrack("Alpha") + openItem(attributesItem, "reward, edit, 1000") + keys("Backspace", 4) +
+        mainMenu + createTrack("Alpha") + openItem(attributesItem, "reward, edit, 1000") + keys("Backspace", 4) +
         fill({"1500", "music2.flac", "Beta"}) + "wait 300\n" +
         // Opened again: the values set; Cancel twice, then OK with nothing changed.
         reopen + "press Escape\nwait 200\n" + reopen + "press Escape\nwait 200\n" + reopen +
@@ -218,8 +223,8 @@ TEST(TrackAuthoring, TheAttributesFormKeepsWhatWasSetAndPlaysOneMusic) {
         started += fields["ev"] == "voice" && fields["what"] == "start" && fields["name"] == "music2.flac" ? 1 : 0;
     }
     EXPECT_EQ(started, 1);
-    const auto playing = playingWhenSaid(run, "music2.flac", {"music improperly set", "build menu"});
-    EXPECT_EQ(playing.at("build menu"), 1) << "the music plays while building";
+    const auto playing = playingWhenSaid(run, "music2.flac", {"music improperly set", "reward, edit, 1500"});
+    EXPECT_EQ(playing.at("reward, edit, 1500"), 1) << "the music plays while building";
     EXPECT_EQ(playing.at("music improperly set"), 0) << "F3 paused it";
 }
 
@@ -253,7 +258,7 @@ TEST(TrackAuthoring, OkTakesOnlyWhatTheFileKeepsAndSaysWhy) {
         {"press C\n", "cooling strip. leftmost x", {"80", "82", "500"}, "y must be from 0 to 200. y, edit, 500",
          keys("Backspace", 1), "cooling strip placed, 80 to 82, height 50"},
     };
-    std::string script = createTrack("Checks", "300");
+    std::string script = mainMenu + createTrack("Checks", "300");
     for (const Refusal& r : refusals) {
         script += openItem(r.item, r.form) + fill(r.values) + "until " + r.reason + "\nwait 50\n" + r.mend +
                   "press Return\nuntil placed\nwait 50\n";
@@ -276,7 +281,7 @@ TEST(TrackAuthoring, EveryPlacingIsSaidAndThePickerNamesEachSound) {
     for (PackEntry entry; nextEntry(pack, entry) && sounds.size() < 3;) sounds.push_back(entry.name);
     closePack(pack);
     const SimulatorRun run = folder.run(
-        createTrack("Heard") + placeRamp("100", "102", "2") +
+        mainMenu + createTrack("Heard") + placeRamp("100", "102", "2") +
         openItem("press A\n", "ambience. leftmost x") + keys("Tab", 6) + "press Return\nuntil Select a sound\n"
         "wait 100\npress Down\nwait 100\npress Down\nwait 100\npress Escape\nwait 100\npress Escape\nwait 100\n");
     EXPECT_TRUE(said(run, "ramp placed, 100 to 102, height 2"));
@@ -288,7 +293,7 @@ TEST(TrackAuthoring, NothingIsOverwrittenWithoutAQuestion) {
     folder.copyShippedMaps();
     const std::string shipped = trackFile("Copperhead Training Fields");
     const SimulatorRun saved = folder.run(
-        createTrack("Copperhead Training Fields") + placeRamp("30", "32", "1") + openItem(saveItem, "Replace it?") +
+        mainMenu + createTrack("Copperhead Training Fields") + placeRamp("30", "32", "1") + openItem(saveItem, "Replace it?") +
         // No (the first answer), and another name.
         "press Return\nuntil name?\nwait 50\n" + typed(" Two") + "press Return\nuntil Welcome\n" +
         // The same name again, and yes.
@@ -320,7 +325,7 @@ TEST(TrackAuthoring, NothingIsOverwrittenWithoutAQuestion) {
 TEST(TrackAuthoring, APlayerWithoutABikeBuildsOnALentOne) {
     GameFolder folder(false);
     const SimulatorRun run =
-        folder.run(createTrack("Lent") + "hold X 3000\npress C\nwait 100\n");
+        folder.run(mainMenu + createTrack("Lent") + "hold X 3000\npress C\nwait 100\n");
     EXPECT_TRUE(said(run, "name?. enter the name of this track., edit, blank")) << "the name is asked in a form";
     EXPECT_TRUE(said(run, "You have no bike selected: you build on a lent "));
     const std::regex moving("driving on ([1-9][0-9]*), 0");
