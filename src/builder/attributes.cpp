@@ -48,9 +48,9 @@ void stopTrackMusic() {
 // beginning; false, and the pair playing left alone, when either loop cannot
 // start.
 bool startTrackMusic(const std::string& name) {
-    const int32_t music = playSound(racePool, name, 1, 0, 0, 0, -60, 100);
+    const int32_t music = playSound(racePool, name, {.group = SoundGroup::Music, .loop = 1, .volume = -60});
     const std::string layer = trackfile::withoutAll(name, ".flac") + "-b.flac";
-    const int32_t musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -50, 100);
+    const int32_t musicAlt = playSound(racePool, layer, {.group = SoundGroup::Music, .loop = 1, .volume = -50});
     if (music < 1 || musicAlt < 1) {
         stopSound(racePool, music);
         stopSound(racePool, musicAlt);

@@ -125,7 +125,8 @@ std::string placeAmbience(const Form& form, const std::string& sound) {
     const int32_t pitch = fieldNumber(form, "pitch"), volume = fieldNumber(form, "volume");
     appendLine("amb" + numberFields({x1, x2, y1, y2, pitch, volume}) + " " + sound);
     const Bike& bike = raceBike;
-    placeBoxSound(sound, {.listener = {bike.x, bike.y},
+    placeBoxSound(sound, {.group = SoundGroup::Ambience,
+                          .listener = {bike.x, bike.y},
                           .from = {x1, y1},
                           .to = {x2, y2},
                           .pitch = pitch,

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/music_volume.h"
+
 namespace tarvex {
 
 // Shared state outside the race, one record per owner. Each record's default
@@ -17,11 +19,16 @@ struct Career {
 extern Career career;
 
 // What the player chose in the settings file. Writers: the settings reader
-// and start-up (which clamps it).
+// and start-up (which clamps it), and the Page keys in menus with music and
+// in a race (the music volume, through the menu engine's registration).
 struct Settings {
-    int32_t skipReadDialogs = 0;  // tell each story only until heard once
+    int32_t musicVolume = defaultMusicVolume;  // dB, quietestMusic … loudestMusic (ui/music_volume.h)
+    int32_t skipReadDialogs = 0;               // tell each story only until heard once
 };
 extern Settings settings;
+
+// Puts every setting into its range (start-up, after reading the file).
+void clampSettings();
 
 // Whether a track is raced, edited in the builder, or play-tested from it.
 enum class EditMode : int32_t { Racing = 0, Builder = 1, PlayTest = 2 };

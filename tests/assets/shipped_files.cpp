@@ -229,16 +229,12 @@ void prepareCareer(const std::string& openedTrack, size_t catalogueBike, void (*
     for (const char* pack : {"sounds.dat", "map.dat"}) {
         std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
     }
-    saveCareer({openedTrack}, catalogueBike, tune);
-}
-
-void saveCareer(const std::vector<std::string>& openedTracks, size_t catalogueBike, void (*tune)(Bike&)) {
     resetPlatform();
     trackList.clear();
     garage.clear();
     bikeCatalogue.clear();
     fillBikeCatalogue();
-    for (const std::string& track : openedTracks) addTrack(track, 0, 0, 0);
+    addTrack(openedTrack, 0, 0, 0);
     Bike bike = bikeCatalogue.at(catalogueBike);
     if (tune != nullptr) tune(bike);
     garage.push_back(bike);

@@ -54,7 +54,5 @@ namespace tarvex::test {
 // catalogue index, tuned by the caller's function if given) and 20000 Tarvs.
 // The game started next in the folder loads it.
 void prepareCareer(const std::string& openedTrack, size_t catalogueBike, void (*tune)(Bike&) = nullptr);
-// The same career with every track of the list opened, saved over the folder's save.
-void saveCareer(const std::vector<std::string>& openedTracks, size_t catalogueBike, void (*tune)(Bike&) = nullptr);
 
 }  // namespace tarvex::test

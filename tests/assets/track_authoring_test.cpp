@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -14,11 +15,57 @@
 
 #include "audio/pack.h"
 #include "shipped_files.h"
+#include "persistence/save_file.h"
 #include "state/globals.h"
 #include "support/test_support.h"
+#include "tracks/track_list.h"
 
 namespace tarvex::test {
 namespace {
+
+// The fields of one line of the simulator (a flat JSON object), strings
+// unescaped, numbers and booleans as written; empty when the line is not one.
+std::map<std::string, std::string> simulatorFields(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    size_t at = 1;
+    // A JSON string from its opening quote at line[at]; at moves past its end.
+    const auto readString = [&line, &at](std::string& text) {
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            if (line[at] == '\\' && ++at < line.size()) {
+                const char escaped = line[at];
+                text += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped;
+            } else {
+                text += line[at];
+            }
+        }
+        return at++ < line.size();
+    };
+    while (!line.empty() && line[0] == '{' && at < line.size() && line[at] == '"') {
+        std::string key, value;
+        if (!readString(key) || at >= line.size() || line[at] != ':') return {};
+        ++at;
+        if (at < line.size() && line[at] == '"') {
+            if (!readString(value)) return {};
+        } else {
+            const size_t end = line.find_first_of(",}", at);
+            if (end == std::string::npos) return {};
+            value = line.substr(at, end - at);
+            at = end;
+        }
+        fields[key] = value;
+        if (at < line.size() && line[at] == ',') ++at;
+    }
+    return fields;
+}
+
+std::vector<std::string> simulatorSpeech(const SimulatorRun& run) {
+    std::vector<std::string> texts;
+    for (const std::string& line : run.lines) {
+        auto fields = simulatorFields(line);
+        if (fields["ev"] == "speak") texts.push_back(fields["text"]);
+    }
+    return texts;
+}
 
 // A game folder: copies of the shipped packs (the packer rewrites map.dat),
 // with a career on the first bike, or a new player's folder.
@@ -40,8 +87,26 @@ struct GameFolder {
             std::filesystem::copy_file(entry.path(), "maps" / entry.path().filename());
         }
     }
+    // tarvex-sim on the script in this folder, with the options (the track
+    // tools unless told otherwise).
     SimulatorRun run(const std::string& script, const std::string& options = "--track-tools") const {
-        return runSimulator(dir.path(), script, 1, options);
+        const auto scriptPath = dir.path().parent_path() / (dir.path().filename().string() + ".script");
+        writeFile(scriptPath, script);
+        const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim ") + options + " --dir '" +
+                                    dir.path().string() + "' '" + scriptPath.string() + "'";
+        SimulatorRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        for (size_t got; pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+        if (pipe != nullptr) run.status = pclose(pipe);
+        std::filesystem::remove(scriptPath);
+        for (size_t start = 0, end; start < output.size(); start = end + 1) {
+            end = output.find('\n', start);
+            if (end == std::string::npos) end = output.size();
+            run.lines.push_back(output.substr(start, end - start));
+        }
+        return run;
     }
 };
 
@@ -154,10 +219,10 @@ TEST(TrackAuthoring, EveryNameTakenSavesPacksLoadsAndRacesAndEveryOtherIsAskedAg
     }
     EXPECT_TRUE(said(built, std::to_string(shippedTracks().size() + accepted.size()) + " maps were packed."));
 
-    // A career with every new track opened races each of them.
-    std::vector<std::string> opened = {firstTrackName};
-    for (const Accepted& track : accepted) opened.push_back(track.saved + ".mpp");
-    saveCareer(opened, 0);
+    // The career (still the one prepared here) with every new track opened
+    // races each of them.
+    for (const Accepted& track : accepted) addTrack(track.saved + ".mpp", 0, 0, 0);
+    saveGame();
     std::string races;
     for (size_t i = 1; i <= accepted.size(); ++i) {
         races += "until Single race\nwait 100\npress Return\nuntil Select a track\nwait 100\n" + keys("Down", i) +

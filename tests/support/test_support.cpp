@@ -80,9 +80,9 @@ std::filesystem::path storyPath(const std::string& name) {
 std::string storyScript(const std::string& name) { return readFile(storyPath(name)); }
 
 SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
-                            unsigned long long seed, const std::string& options) {
+                            unsigned long long seed) {
     const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed ") + std::to_string(seed) +
-                                " --dir '" + folder.string() + "' " + options + " '" + script.string() + "'";
+                                " --dir '" + folder.string() + "' '" + script.string() + "'";
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -96,78 +96,12 @@ SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::file
     return run;
 }
 
-SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed,
-                          const std::string& options) {
+SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed) {
     const auto scriptPath = folder.parent_path() / (folder.filename().string() + ".script");
     writeFile(scriptPath, script);
-    SimulatorRun run = runSimulatorOn(folder, scriptPath, seed, options);
+    SimulatorRun run = runSimulatorOn(folder, scriptPath, seed);
     std::filesystem::remove(scriptPath);
     return run;
-}
-
-namespace {
-
-// A JSON string from its opening quote at line[at]; at moves past its end.
-bool readJsonString(const std::string& line, size_t& at, std::string& text) {
-    text.clear();
-    for (++at; at < line.size(); ++at) {
-        const char c = line[at];
-        if (c == '"') {
-            ++at;
-            return true;
-        }
-        if (c != '\\' || ++at >= line.size()) {
-            text += c;
-            continue;
-        }
-        const char escaped = line[at];
-        if (escaped == 'n') {
-            text += '\n';
-        } else if (escaped == 'r') {
-            text += '\r';
-        } else if (escaped == 't') {
-            text += '\t';
-        } else if (escaped == 'u' && at + 4 < line.size()) {
-            text += static_cast<char>(std::stoi(line.substr(at + 1, 4), nullptr, 16));  // control characters only
-            at += 4;
-        } else {
-            text += escaped;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
-std::map<std::string, std::string> simulatorFields(const std::string& line) {
-    std::map<std::string, std::string> fields;
-    if (line.empty() || line[0] != '{') return fields;
-    size_t at = 1;
-    while (at < line.size() && line[at] == '"') {
-        std::string key, value;
-        if (!readJsonString(line, at, key) || at >= line.size() || line[at] != ':') return {};
-        ++at;
-        if (at < line.size() && line[at] == '"') {
-            if (!readJsonString(line, at, value)) return {};
-        } else {
-            const size_t end = line.find_first_of(",}", at);
-            if (end == std::string::npos) return {};
-            value = line.substr(at, end - at);
-            at = end;
-        }
-        fields[key] = value;
-        if (at < line.size() && line[at] == ',') ++at;
-    }
-    return fields;
-}
-
-std::vector<std::string> simulatorSpeech(const SimulatorRun& run) {
-    std::vector<std::string> texts;
-    for (const std::string& line : run.lines) {
-        auto fields = simulatorFields(line);
-        if (fields["ev"] == "speak") texts.push_back(fields["text"]);
-    }
-    return texts;
 }
 
 void writeTrackPack(const TrackFiles& files) {

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -44,24 +43,16 @@ int runGame(const std::string& script, unsigned long long seed = 1);
 std::filesystem::path storyPath(const std::string& name);
 std::string storyScript(const std::string& name);
 
-// tarvex-sim run on a script file in a game folder, with the options given
-// (for instance "--track-tools --hear"): each line it printed (one event a
-// line) and its wait status.
+// tarvex-sim run on a script file in a game folder: each line it printed (one
+// event a line) and its wait status.
 struct SimulatorRun {
     std::vector<std::string> lines;
     int status = -1;
 };
 SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
-                            unsigned long long seed, const std::string& options = "");
+                            unsigned long long seed);
 // The same with the script's text, kept in a file beside the folder meanwhile.
-SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed,
-                          const std::string& options = "");
-
-// The fields of one line of the simulator (a flat JSON object), strings
-// unescaped, numbers and booleans as written; empty when the line is not one.
-std::map<std::string, std::string> simulatorFields(const std::string& line);
-// The texts of the run's speak events, in order.
-std::vector<std::string> simulatorSpeech(const SimulatorRun& run);
+SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed);
 
 // Writes map.dat in the working folder holding the given track files
 // (name with ".mpp", text), each encrypted as the game stores it.
