@@ -68,7 +68,8 @@ std::string askTrackName(const std::string& offered) {
         if (typed.empty()) return FormProblem{};
         const std::string problem = trackNameProblem(withoutTrackExtension(typed));
         if (problem.empty()) return FormProblem{};
-        return FormProblem{form.controls[0].label, "This name cannot be used: " + problem + " Please enter another one."};
+        return FormProblem{form.controls[0].label,
+                           "This name cannot be used: " + problem + " Please enter another one."};
     };
     return withoutTrackExtension(askText("name?", "enter the name of this track.", offered, check));
 }
@@ -80,7 +81,8 @@ int32_t askTrackLength() {
         int32_t length = 0;
         const std::string& typed = form.controls[0].value;
         if (typed.empty() || (readFormNumber(typed, length) && length > 0)) return FormProblem{};
-        return FormProblem{form.controls[0].label, "A track needs a length of at least 1 square. Please enter another one."};
+        return FormProblem{form.controls[0].label,
+                           "A track needs a length of at least 1 square. Please enter another one."};
     };
     return formNumber(askText("length?", "Enter the length of this track.", "500", check));
 }

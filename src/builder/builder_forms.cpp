@@ -88,7 +88,9 @@ bool runAmbienceForm(Form& form, std::string& sound) {
         if (button == cancelButton) return false;
         if (button == okButton) return true;
         sound = pickSound();
-        if (!sound.empty() && !hasButton(form, okButton)) form.controls.insert(form.controls.end() - 1, {okButton, "", true});
+        if (!sound.empty() && !hasButton(form, okButton)) {
+            form.controls.insert(form.controls.end() - 1, {okButton, "", true});
+        }
     }
 }
 
@@ -245,7 +247,8 @@ void stopLightOrSeriesForm(const std::string& kind) {
     const int32_t before = countUsed(ramps, rampFree);
     placeRampSeries(x, fieldNumber(form, "Amount"));
     const int32_t placed = countUsed(ramps, rampFree) - before;
-    speak(placed == 0 ? noRoom("ramp") : "ramp series placed, " + std::to_string(placed) + " ramps from " + std::to_string(x));
+    speak(placed == 0 ? noRoom("ramp")
+                      : "ramp series placed, " + std::to_string(placed) + " ramps from " + std::to_string(x));
 }
 
 void placeRampSeries(int32_t x, int32_t amount) {

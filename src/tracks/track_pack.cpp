@@ -81,7 +81,9 @@ Screen packTracks() {
     // A pack that could not be written is reported as such, never as a count,
     // and the one it was to replace goes back in its place.
     if (count < 0) {
-        if (hadPack) std::filesystem::copy_file(previous, pack, std::filesystem::copy_options::overwrite_existing, error);
+        if (hadPack) {
+            std::filesystem::copy_file(previous, pack, std::filesystem::copy_options::overwrite_existing, error);
+        }
         readOutDialog("map.dat could not be written. No maps were packed.");
         return mainMenu;
     }

@@ -52,8 +52,8 @@ bool askYesNo(const std::string& question) {
     resetMenu();
     addMenuItem("no", "no", "", 1);
     addMenuItem("yes", "yes", "", 1);
-    return runMenu(question, {.moveSound = "menu3_move.flac", .enterSound = "menu3_enter.flac", .repeatInterval = 40}) ==
-           "yes";
+    const MenuOptions options{.moveSound = "menu3_move.flac", .enterSound = "menu3_enter.flac", .repeatInterval = 40};
+    return runMenu(question, options) == "yes";
 }
 
 }  // namespace tarvex
