@@ -71,8 +71,9 @@ std::string authorScript() {
               "press Return\nwait 300\nhold X 8000\nwait 500\npress C\nwait 100\n";
     script += "press F5\nuntil builder mode.\nwait 200\n";
     script += buildMenu("press End\nwait 50\npress Up\n", "Welcome");
-    // Back in the main menu: pack the maps folder.
-    script += "press P\nwait 100\npress Return\nuntil maps were packed\nwait 100\npress Return\nuntil Welcome\n"
+    // Back in the main menu: pack the maps folder, without the career's first track.
+    script += "press P\nwait 100\npress Return\nuntil Pack without it?\nwait 100\npress Down\nwait 50\npress Return\n"
+              "until maps were packed\nwait 100\npress Return\nuntil Welcome\n"
               "wait 100\npress Escape\nwait 5000\n";
     return script;
 }
