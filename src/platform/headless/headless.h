@@ -57,6 +57,13 @@ void setCommandSource(std::function<bool(std::string& line)> nextLine);
 // since the last recorded value). Voice events go to the sink only; they are
 // not kept in events().
 void setHearing(bool on);
+// "voice" events of what a person perceives instead: a voice appears when it
+// becomes audible in the mix (above the threshold of hearing and not masked
+// by the other voices, judged in third-octave bands every 100 ms), changes
+// when its pan or volume moves by a 2 dB step or its pitch by a 3 % step, and
+// fades when it drops below hearing or stops; a voice never audible is not
+// reported. Voice events go to the sink only.
+void setEar(bool on);
 void setProcessEndThrows(bool throws);
 
 const std::vector<Event>& events();
