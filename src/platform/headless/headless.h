@@ -13,7 +13,7 @@ namespace tarvex::headless {
 // are printed; numbers are stored as their decimal text.
 struct Event {
     int32_t t = 0;
-    std::string ev;  // "speak", "msgbox", "input", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
+    std::string ev;  // "speak", "msgbox", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::string> numericFields;  // names of fields printed as numbers
     bool heard = false;  // a voice of the hearing transcript (--hear), not of the ear; not printed

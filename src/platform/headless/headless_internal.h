@@ -56,8 +56,7 @@ struct State {
     size_t speechMark = 0;  // "until" looks at speech from this index on
     size_t speechCount = 0;
     int32_t holdRelease = -1;  // key of a running "hold"
-    std::string typed;         // characters typed for a text-input dialog
-    bool inputOpen = false;
+    std::string typed;         // characters typed for a form's field
     ScriptEndAction endAction = ScriptEndAction::Throw;
     bool processEndThrows = true;
     std::vector<Event> events;
