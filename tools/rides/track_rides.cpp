@@ -104,6 +104,7 @@ bool loadForRide(const Bike& bike, const std::string& name, const std::string& t
     raceClock.loadStamp = raceClock.tiltStamp = raceClock.radarStamp = raceClock.rewardStamp = 0;
     engineer.tickStamp = 0;
     menuState.lastFadeStep = 0;
+    kept = KeptBetweenRaces{};  // a ride that shoots selects the weapon itself
     try {
         return loadTrackText(name, elementsOnly(text)) == LoadResult::Loaded;
     } catch (const headless::ScriptEnded&) {
