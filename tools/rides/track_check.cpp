@@ -24,17 +24,6 @@ constexpr int32_t decideNearest = 5, decideFarthest = 40, decideStep = 5;
 // An overheat lock-out this near before a ramp is why the ramp was not cleared.
 constexpr int32_t lockoutReach = 30;
 
-std::vector<std::string> linesBeforeStory(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (toLower(line).rfind("story", 0) == 0) break;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string squares(int32_t a, int32_t b) { return std::to_string(a) + "-" + std::to_string(b); }
 
 // The squares a rider stands still on: the start and every square a crash on
@@ -245,7 +234,8 @@ RiderReport checkRider(const Bike& bike, const std::string& file, const std::str
 }  // namespace
 
 std::pair<int, int> requirementOf(const std::string& trackText, const std::string& keyword) {
-    for (const std::string& line : linesBeforeStory(trackText)) {
+    std::istringstream lines(withoutStory(trackText));
+    for (std::string line; std::getline(lines, line);) {
         std::istringstream in(line);
         std::string word;
         int grace = 0, required = 0;
