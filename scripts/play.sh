@@ -13,7 +13,10 @@ fi
 cmake --build "$build" -- -j "$(nproc)"
 
 mkdir -p game
-cmp -s "$build/tarvex" game/tarvex || cp "$build/tarvex" game/tarvex
+# The track checker goes beside the game: the build menu runs it.
+for program in tarvex tarvex-trackcheck; do
+    cmp -s "$build/$program" "game/$program" || cp "$build/$program" "game/$program"
+done
 # The sound pack and the track pack are made from the sources in the
 # repository, once, into the game folder.
 if [[ -x scripts/assets.sh ]]; then

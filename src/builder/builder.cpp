@@ -49,6 +49,8 @@ const BuildItem buildItems[] = {
     {"amb", "ambience", ""},
     {"stoplight", "stop light", ""},
     {"manyboxes", "Create box series", ""},
+    {"check", "check this track",
+     "Rides every bike this track admits over it as it stands and says where one would be trapped."},
     {"attributes", "set map attributes", "Setup map attributes like reward, travelpoint etc."},
     {"move", "move to a location on the map", ""},
     {"save", "save this map for packing.",
@@ -225,6 +227,8 @@ bool buildMenu() {
     wait(150);
     if (choice == "move") {
         moveBike();
+    } else if (choice == "check") {
+        checkThisTrack();
     } else if (choice == "attributes") {
         attributesForm();
     } else if (choice == "save") {

@@ -35,6 +35,11 @@ std::string trackTextProblem(const std::string& text);
 // leave the race loop for the main menu (after a save).
 bool buildMenu();
 
+// "check this track": runs the track checker installed beside the game on
+// the track as it would be saved and says what it found (every admitted
+// bike passes, or the first trap); Escape stops it. The track stays as it is.
+void checkThisTrack();
+
 // Hands the build menu to the race loop's builder-mode keys.
 void registerBuilder();
 

@@ -12,4 +12,7 @@ std::string timePhrase(int32_t ms);
 std::string toLower(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// Appends a Unicode code point in UTF-8.
+void appendUtf8(std::string& out, char32_t code);
+
 }  // namespace tarvex

@@ -1,6 +1,7 @@
 #include "tracks/track_text.h"
 
 #include "core/numbers.h"
+#include "core/text.h"
 
 namespace tarvex::trackfile {
 
@@ -51,16 +52,7 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     for (unsigned char c : bytes) {
         char32_t code = c;
         if (c >= 0x80 && c < 0xA0) code = highRow[c - 0x80] != 0 ? highRow[c - 0x80] : 0xFFFD;
-        if (code < 0x80) {
-            text += static_cast<char>(code);
-        } else if (code < 0x800) {
-            text += static_cast<char>(0xC0 | (code >> 6));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            text += static_cast<char>(0xE0 | (code >> 12));
-            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        appendUtf8(text, code);
     }
     return text;
 }

@@ -37,7 +37,11 @@ void latchHeldKeys() {
     }
 }
 
-void setCloseHandler(CloseHandler handler) { closeHandler = handler; }
+CloseHandler setCloseHandler(CloseHandler handler) {
+    const CloseHandler replaced = closeHandler;
+    closeHandler = handler;
+    return replaced;
+}
 
 platform::WindowEvent pollEvents() {
     const platform::WindowEvent event = platform::waitEvent(5);

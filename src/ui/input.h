@@ -18,9 +18,10 @@ void clearKeyLatches();
 void latchHeldKeys();
 
 // What the game does when the player closes the window; start-up registers
-// it. Without one, a close request is only returned.
+// it. Without one, a close request is only returned. Gives back the handler
+// it replaces.
 using CloseHandler = void (*)();
-void setCloseHandler(CloseHandler handler);
+CloseHandler setCloseHandler(CloseHandler handler);
 
 // One pass of event handling, run at the top of every polling loop: waits at
 // most 5 ms for a window event, reads the keyboard while the window is in

@@ -2,7 +2,8 @@
 // everything that matters: every name taken saves, packs, loads and races as
 // that track; the attributes form neither forgets nor multiplies; what OK
 // takes is what the file keeps; every placing is confirmed; nothing is
-// overwritten without a question; a player without a bike can build.
+// overwritten without a question; a player without a bike can build; the
+// track checker's answer is said.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,12 +89,13 @@ struct GameFolder {
         }
     }
     // tarvex-sim on the script in this folder, with the options (the track
-    // tools unless told otherwise).
-    SimulatorRun run(const std::string& script, const std::string& options = "--track-tools") const {
+    // tools unless told otherwise); program is the simulator's command.
+    SimulatorRun run(const std::string& script, const std::string& options = "--track-tools",
+                     const std::string& program = TARVEX_BINARY_DIR "/tarvex-sim") const {
         const auto scriptPath = dir.path().parent_path() / (dir.path().filename().string() + ".script");
         writeFile(scriptPath, script);
-        const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim ") + options + " --dir '" +
-                                    dir.path().string() + "' '" + scriptPath.string() + "'";
+        const std::string command = program + " " + options + " --dir '" + dir.path().string() + "' '" +
+                                    scriptPath.string() + "'";
         SimulatorRun run;
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
@@ -139,6 +141,7 @@ std::string openItem(const std::string& moves, const std::string& opened) {
 const std::string rampItem = "press R\n";
 const std::string attributesItem = "press End\nwait 20\npress Up\nwait 20\npress Up\nwait 20\npress Up\n";
 const std::string saveItem = "press End\nwait 20\npress Up\n";
+const std::string checkItem = "press End\nwait 20\npress Up\nwait 20\npress Up\nwait 20\npress Up\nwait 20\npress Up\n";
 
 // Values typed into the form's fields one after the other, then OK (what it
 // says is waited for right after: an until sees only what was said since the
@@ -398,6 +401,50 @@ TEST(TrackAuthoring, APlayerWithoutABikeBuildsOnALentOne) {
     for (const std::string& text : simulatorSpeech(run)) moved = moved || std::regex_match(text, moving);
     EXPECT_TRUE(moved) << "the lent bike rides";
     for (const std::string& line : run.lines) EXPECT_NE(simulatorFields(line)["ev"], "input") << line;
+}
+
+TEST(TrackAuthoring, CheckThisTrackSaysThatAllPassOrTheFirstTrapAndKeepsTheTrack) {
+    GameFolder folder;
+    // The game's temporary folder: each check's copy of the track is gone after it.
+    const std::filesystem::path scratch = folder.dir.path() / "tmp";
+    std::filesystem::create_directories(scratch);
+    const std::string simulator = "TMPDIR='" + scratch.string() + "' " TARVEX_BINARY_DIR "/tarvex-sim";
+    const std::string closeReport = "wait 100\npress Return\nwait 200\n";
+    const std::string barrier = openItem("press B\nwait 50\npress B\n", "Barrier. leftmost x") +
+                                fill({"150", "150", "0", "5", "100"}) + "until barrier placed\nwait 50\n";
+    const SimulatorRun run = folder.run(
+        mainMenu + createTrack("Walled", "200") + placeRamp("100", "102", "2") +
+        openItem(checkItem, "All admitted bikes pass this track.") + closeReport + barrier +
+        openItem(checkItem, "is trapped") + closeReport +
+        // Stopped with Escape while it runs.
+        "press P\nuntil build menu\nwait 100\n" + checkItem + "wait 50\npress Return\nwait 10\nhold Escape 300\n"
+        "wait 500\n" + openItem(saveItem, "Welcome") + "wait 50\npress Escape\n",
+        "--track-tools", simulator);
+    EXPECT_TRUE(said(run, "Checking the track."));
+    EXPECT_TRUE(said(run, "All admitted bikes pass this track."));
+    const std::regex trap("The testerface [0-9]+ \\(.*\\) is trapped at square 150: a barrier that needs a weapon the "
+                          "bike cannot have\\. Thrown back by the barrier at square 150; .* To pass: .*");
+    bool trapSaid = false;
+    for (const std::string& text : simulatorSpeech(run)) trapSaid = trapSaid || std::regex_match(text, trap);
+    EXPECT_TRUE(trapSaid);
+    EXPECT_TRUE(said(run, "The check was stopped."));
+    EXPECT_EQ(trackFile("Walled"),
+              "Walled\r\nlength 200\r\nreward 1000\r\nbarrier 150 150 0 5 100\r\nramp 100 102 2\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
+
+    // A game without the checker beside it says so and builds on.
+    const std::filesystem::path alone = folder.dir.path() / "alone";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy_file(TARVEX_BINARY_DIR "/tarvex-sim", alone / "tarvex-sim");
+    const SimulatorRun missing = folder.run(
+        mainMenu + createTrack("Unchecked", "200") + placeRamp("100", "102", "2") +
+        openItem(checkItem, "could not be run") + closeReport + placeRamp("120", "122", "1") +
+        openItem(saveItem, "Welcome") + "wait 50\npress Escape\n",
+        "--track-tools", "TMPDIR='" + scratch.string() + "' '" + (alone / "tarvex-sim").string() + "'");
+    EXPECT_TRUE(said(missing, "The track checker could not be run: " + (alone / "tarvex-trackcheck").string() +
+                                  ": No such file or directory."));
+    EXPECT_EQ(trackFile("Unchecked"), "Unchecked\r\nlength 200\r\nreward 1000\r\nramp 100 102 2\r\nramp 120 122 1\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #   signals       SIGTERM, SIGINT and SIGHUP end the game as a close request
 #   display-loss  the X server goes away under the game
 #   no-display    no desktop session at all
-#   track-tools   with --track-tools, a track built through a form and saved
+#   track-tools   with --track-tools, a track built through a form, checked and saved
 # Exit 77 (skipped) only when Xvfb cannot start.
 set -uo pipefail
 
@@ -257,6 +257,17 @@ track-tools)
         press Tab
     done
     hear "OK, button"
+    press Return
+    # The track checker beside the game rides the track while the window
+    # keeps answering: from the start, 5 squares are too short a run-up.
+    answer p "build menu"
+    answer End "return to the game"
+    for item in "save this map" "move to a location" "set map attributes" "check this track"; do
+        answer Up "$item"
+    done
+    press Return
+    hear "Checking the track."
+    hear "is trapped at square 5: a ramp not cleared" 60
     press Return
     answer p "build menu"
     answer End "return to the game"

@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/keys.h"
+#include "platform/programs.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -100,6 +101,10 @@ bool startProgram(const std::string& path) {
 }
 
 std::string ownExecutablePath() { return "tarvex"; }
+
+// The clock stands still while a program the game waits for runs, so what
+// the game does after it never hangs on how fast the machine is.
+bool programRunEnded(ProgramRun& run) { return collectProgramRun(run, true); }
 
 void traceSound(int pool, const std::string& name, int id, bool loop) {
     Event event = makeEvent("sound");

@@ -1,5 +1,6 @@
 // Services of the desktop around the game: the clipboard, starting programs
-// and finding the game's own executable.
+// (and looking in on one the game waits for, without waiting) and finding the
+// game's own executable.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/programs.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace tarvex::platform {
@@ -59,5 +61,7 @@ std::string ownExecutablePath() {
     if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return "";
     return std::string(buffer.data(), static_cast<size_t>(length));
 }
+
+bool programRunEnded(ProgramRun& run) { return collectProgramRun(run, false); }
 
 }  // namespace tarvex::platform
