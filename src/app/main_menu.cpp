@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "audio/sound_pool.h"
 #include "economy/bike.h"
+#include "economy/shop.h"
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/elements.h"
@@ -42,6 +43,12 @@ void addMainMenuItems() {
                     "The shop allows you to customize and upgrade your Tarvex bike. Upgrading and maintaining your "
                     "rig is vital for the fastest times and performance benefits!",
                     1);
+    } else if (settings.extraRaceAnnouncements) {
+        // Where the shop would be: why it is missing and how to get it back.
+        addMenuItem("noshop",
+                    "The shop is closed: your balance is " + moneyText(career.money) +
+                        " Tarvs. Win a race to earn Tarvs, and the shop opens again once your balance is above 0.",
+                    "", 0);
     }
     addMenuItem("lgs", "Learn game sounds",
                 "Learn all the game's sounds. If you're new to this game and this concept, it is highly advised to "

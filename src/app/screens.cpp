@@ -18,7 +18,7 @@ Screen runScreen(const Screen& screen) {
         case ScreenKind::StartTour: return startTour();
         case ScreenKind::Shop: return shop(screen.number, screen.text);
         case ScreenKind::Hangar: return hangar();
-        case ScreenKind::LearnSounds: return learnSounds();
+        case ScreenKind::LearnSounds: return learnSounds(screen);
         case ScreenKind::PackTracks: return packTracks();
         case ScreenKind::CreateTrack: return createTrack();
         case ScreenKind::SetUpRace: return setUpRace(screen.text);

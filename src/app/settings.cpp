@@ -86,6 +86,8 @@ void readSettings() {
     menuState.musicVolume = musicVolume ? roundEven(leadingNumber(*musicVolume)) : defaultMusicVolume;
     const auto skip = findSetting(text, "SkipReadDialogs");
     settings.skipReadDialogs = skip ? leadingInteger(*skip) : defaultSkipReadDialogs;
+    const auto extra = findSetting(text, "ExtraRaceAnnouncements");
+    settings.extraRaceAnnouncements = extra ? leadingInteger(*extra) != 0 : Settings{}.extraRaceAnnouncements;
 }
 
 // Written to a temporary file and renamed over the old one, so a crash while
@@ -94,7 +96,9 @@ void readSettings() {
 void writeSettings() {
     const std::string text = std::string(byteOrderMark) + "\r\n" + "MusicVolume = " +
                              std::to_string(menuState.musicVolume) + "\r\n" + "SkipReadDialogs = " +
-                             std::to_string(settings.skipReadDialogs) + "\r\n";
+                             std::to_string(settings.skipReadDialogs) + "\r\n" +
+                             // Written only when turned off, so a file left at the defaults keeps its two keys.
+                             (settings.extraRaceAnnouncements ? "" : "ExtraRaceAnnouncements = 0\r\n");
     writeFileAtomically(settingsFile, text.data(), text.size());
 }
 

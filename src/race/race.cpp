@@ -10,6 +10,7 @@
 #include "economy/weapons.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "race/announcements.h"
 #include "race/bike_physics.h"
 #include "race/bike_sounds.h"
 #include "race/engineer.h"
@@ -147,6 +148,7 @@ Screen setUpRace(const std::string& trackFile) {
     clearTrack();
     resetRace();
     resetEngineer();
+    resetAnnouncements();
     startBikeSounds();
     if (trackFile.empty() || trackFile == "c") return Screen{ScreenKind::RaceLoop};
     switch (loadTrack(trackFile)) {
@@ -183,6 +185,7 @@ bool handleRaceKeys() {
     const bool building = builder.editMode != EditMode::Racing;
     if (building && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
     if (keyHit(key::C) != 0) speak(positionReport());
+    if (keyHit(key::D) != 0 && settings.extraRaceAnnouncements) speak(whereYouAreReport());
     if (keyHit(key::Escape) != 0 && exitPrompt()) return true;
     const bool riding = bike.crashed == 0 && bike.restarting == 0;
     const bool zHeld = keyDown(key::Z);
@@ -229,6 +232,7 @@ PassResult racePass() {
     updateWarnings();
     updateStopLights();
     if (handleRaceKeys()) return PassResult::Leave;
+    updateAnnouncements();
     weaponRadar();
     rewardCountdown();
     powerTripPulse();

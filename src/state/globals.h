@@ -20,6 +20,11 @@ extern Career career;
 // and start-up (which clamps it).
 struct Settings {
     int32_t skipReadDialogs = 0;  // tell each story only until heard once
+    // What the game says beyond its classic texts: race announcements, the
+    // where-you-are key, item stats and purchase confirmations in the shop,
+    // the learn-the-sounds screen's place and its second list. Off, the game
+    // speaks only its classic texts.
+    bool extraRaceAnnouncements = true;
 };
 extern Settings settings;
 

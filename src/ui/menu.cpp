@@ -240,9 +240,23 @@ void menuMusicKeys() {
     }
 }
 
+void sayIfAny(const std::string& text) {
+    if (!text.empty()) speak(text);
+}
+
+void detailsKey(const MenuOptions& options) {
+    if (options.itemDetails && keyHit(key::Tab) == 1) {
+        sayIfAny(options.itemDetails(menuState.items[menuState.currentIndex].id));
+    }
+}
+
 std::optional<std::string> returnKey(const MenuOptions& options) {
     MenuState& m = menuState;
-    if (keyHit(key::Return) != 1 || m.items[m.currentIndex].enabled != 1) return std::nullopt;
+    if (keyHit(key::Return) != 1) return std::nullopt;
+    if (m.items[m.currentIndex].enabled != 1) {
+        if (options.disabledChoice) sayIfAny(options.disabledChoice(m.items[m.currentIndex].id));
+        return std::nullopt;
+    }
     const std::string chosen = m.items[m.currentIndex].id;
     // Choosing the last item of a menu with a back sound is leaving it.
     if (!options.enterSound.empty() && (m.backSound.empty() || m.currentIndex < m.lastIndex)) {
@@ -291,7 +305,8 @@ std::string runMenu(const std::string& intro, const MenuOptions& options) {
         const int32_t start = nowMs();
         while (nowMs() - start < options.startDelay) pollEvents();
     }
-    speak(intro + " " + m.items[0].label);
+    if (options.startIndex > 0 && options.startIndex <= m.lastIndex) m.currentIndex = options.startIndex;
+    speak(intro.empty() ? m.items[m.currentIndex].label : intro + " " + m.items[m.currentIndex].label);
     const std::string& music = options.music;
     if (!music.empty() && music != m.musicName && !musicPlaying()) {
         m.musicSound = playSound(interfacePool, music, 1, 0, 0, 0, static_cast<float>(m.musicVolume), 100);
@@ -312,6 +327,7 @@ std::string runMenu(const std::string& intro, const MenuOptions& options) {
         jumpKeys(options);
         menuMusicKeys();
         if (auto chosen = returnKey(options)) return *chosen;
+        detailsKey(options);
         describeAfterRest(introLength);
         letterSearch(options);
     }

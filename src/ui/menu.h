@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct MenuOptions {
     bool wrap = false;           // moving past an end goes round to the other end
     int32_t repeatInterval = 0;  // ms between auto-repeat steps; 0 keeps the current one
     int32_t startDelay = 0;      // ms of event passes between the open sound and the intro
+    int32_t startIndex = 0;      // the item the cursor starts on; the intro is said before it
+    // Tab on an item says what itemDetails gives for its id; Return on a
+    // disabled item says what disabledChoice gives. "" says nothing.
+    std::function<std::string(const std::string& id)> itemDetails;
+    std::function<std::string(const std::string& id)> disabledChoice;
 };
 
 std::string runMenu(const std::string& intro, const MenuOptions& options = {});

@@ -111,6 +111,7 @@ TEST_F(GameScenario, SettingsFilesStartTheGameWithClampedValues) {
 }
 
 TEST_F(GameScenario, TheSoundListStartsAgainAfterEachExplanation) {
+    test::writeFile("zodezaro.ini", "ExtraRaceAnnouncements = 0\r\n");  // the classic screen
     ASSERT_EQ(play("wait 100\npress Down\nwait 10\npress Return\nuntil Learn game sounds. 5000\n"
                    "press End\nwait 10\npress Up\nwait 10\npress Return\nwait 100\npress Return\nwait 100\n"
                    "press Escape\nwait 10\npress Escape\nwait 5000\n"),

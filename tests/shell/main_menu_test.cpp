@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace {
 
 class ScreenTest : public ::testing::Test {
 protected:
+    void TearDown() override { settings = Settings{}; }
     void SetUp() override {
         test::resetPlatform();
         clearKeyLatches();
@@ -32,6 +34,8 @@ protected:
         trackList.clear();
         career.money = 1000;
         trackToolsEnabled = false;  // the shipped game
+        settings = Settings{};
+        settings.extraRaceAnnouncements = false;  // the classic screens; the additions' tests turn it on
         shelltest::writeSoundPack();
         shelltest::useSoundPack();
     }
@@ -162,7 +166,7 @@ TEST_F(ScreenTest, ExitPromptGoesOnOrLeavesTheRace) {
 
 TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
     script("press Escape\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::MainMenu);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::MainMenu);
     const std::vector<std::string> expected = {
         "ramp indicator", "End of ramp indicator", "clear a ramp", "you hit a ramp successfully", "Tilt indicator",
         "you are flying through the air", "you land your bike", "You fail a power trip", "sky destroyer ahead.",
@@ -174,15 +178,76 @@ TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
 
     SetUp();
     script("press End\nwait 10\npress Return\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::MainMenu);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::MainMenu);
 
     SetUp();
     script(downsThenReturn(11) + "press Return\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::LearnSounds);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::LearnSounds);
     EXPECT_EQ(headless::spoken().back(),
               "This is the sound of a cooling strip. You will hear this sound as you're driving to indicate it's "
               "position on the track. Drive over it to cool your engine, do note you must be traveling at least 15 "
               "or higher for this to be effective. Press enter or escape to close this dialog.");
+}
+
+TEST_F(ScreenTest, ABrokePlayerHearsWhyTheShopIsMissing) {
+    settings.extraRaceAnnouncements = true;
+    giveBike(1);
+    career.money = -4717;
+    script("press Down\nwait 10\npress Down\nwait 10\npress Down\nwait 10\npress Return\nwait 10\npress Escape\n"
+           "wait 5000\n");
+    EXPECT_THROW(mainMenu(), headless::ProgramEnded) << "Return on the closed shop stays in the menu";
+    const std::string closed =
+        "The shop is closed: your balance is -4,717 Tarvs. Win a race to earn Tarvs, and the shop opens again once "
+        "your balance is above 0.";
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Single race", "Start new tour", "Visit your hangar", closed,
+                                                  "Learn game sounds", "quit the game"}));
+    EXPECT_TRUE(test::wasSpoken(closed));
+}
+
+// Each explanation of the first list heard once: Return, the dialog closed,
+// Down to the next; the screen comes back to the item just explained.
+TEST_F(ScreenTest, LearnSoundsKeepsThePlaceAndHearsTheFirstListIn14Downs) {
+    settings.extraRaceAnnouncements = true;
+    std::string keys;
+    for (int item = 0; item < 15; ++item) {
+        if (item > 0) keys += "press Down\nwait 10\n";
+        keys += "press Return\nwait 10\npress Return\nwait 10\n";
+    }
+    script(keys + "press Escape\nwait 10\n");
+    Screen screen{ScreenKind::LearnSounds};
+    int explained = 0;
+    while (screen.kind == ScreenKind::LearnSounds) {
+        screen = learnSounds(screen);
+        if (screen.kind == ScreenKind::LearnSounds) ++explained;
+    }
+    EXPECT_EQ(explained, 15);
+    EXPECT_EQ(test::countSpokenContaining("Learn game sounds."), 1) << "the intro once";
+    EXPECT_TRUE(test::spokenContaining("It ticks in threes, high and harsh."));
+    EXPECT_EQ(headless::spoken().back(), "Red stop light") << "back on the last item explained";
+}
+
+TEST_F(ScreenTest, MoreSoundsOpensTheSecondListAndComesBackToIt) {
+    settings.extraRaceAnnouncements = true;
+    // End goes to "Return To main menu"; Up to "more sounds".
+    script("press End\nwait 10\npress Up\nwait 10\npress Return\nwait 10\n"
+           "press Down\nwait 10\npress Return\nwait 10\npress Return\nwait 10\n"
+           "press Escape\nwait 10\npress Escape\nwait 10\n");
+    std::vector<Screen> screens;
+    Screen screen{ScreenKind::LearnSounds};
+    while (screen.kind == ScreenKind::LearnSounds) {
+        screen = learnSounds(screen);
+        screens.push_back(screen);
+    }
+    ASSERT_EQ(screens.size(), 4u);
+    EXPECT_EQ(screens[0].text, "more");
+    EXPECT_EQ(screens[1].text, "more") << "the second list again, after the explanation";
+    EXPECT_EQ(screens[1].number, 2);
+    EXPECT_EQ(screens[2].text, "") << "Escape goes back to the first list";
+    EXPECT_EQ(screens[3].kind, ScreenKind::MainMenu);
+    EXPECT_TRUE(test::spokenContaining("this strained, buzzier sound"));
+    const std::vector<std::string> heard = headless::spoken();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "engine under strain"), heard.end());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "more sounds"), heard.end()) << "back on the item that opened it";
 }
 
 }  // namespace

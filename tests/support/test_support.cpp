@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "ui/input.h"
+#include "ui/speech.h"
 
 namespace tarvex::test {
 
@@ -45,6 +46,7 @@ void resetPlatform(unsigned long long seed) {
     headless::setProcessEndThrows(true);
     seedRandom(seed);
     clearKeyLatches();  // a key latched by an earlier test would swallow the next press
+    forgetLastSpeech();  // the clock starts again: an earlier test's text is not being said
     // No pools, no packs, no cached sounds: a pool left by an earlier test
     // would look for its sounds as loose files and stop at a "no file" box.
     for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);

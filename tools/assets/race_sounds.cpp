@@ -214,6 +214,9 @@ void addRaceSounds(Catalogue& out) {
                        mix(w, chime({84, 79, 72}, 0.12, 0.6), long(samplesFor(0.5)), 0.8f);
                        return oneShot(w, -2);
                    }});
+    // The finish 50 squares ahead: a finish-line bell struck twice, lower and
+    // slower than the ramp chimes so the two are never confused.
+    out.push_back({"finishcue.flac", [](Rng&) { return oneShot(chime({67, 67}, 0.3, 0.9, 0.5), -3); }});
     // A cooling strip: a steady airy hiss, all above 5 kHz so it leaves the
     // cues' bands alone, with a faint fan hum.
     out.push_back({"vent.flac", [](Rng& r) {
