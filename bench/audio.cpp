@@ -58,10 +58,10 @@ void benchMixing() {
 void benchCacheHitPlay() {
     createPool(0, 0, 1.05f, 0.85f, 6.0f, 600);
     writeBytes("bench.flac", fx::flac(fx::sine(44100, 2, 2.0, 440), 2, 44100));
-    stopSound(0, playSound(0, "bench.flac", 0, 0, 0, 0, 0, 100));  // fills the cache
+    stopSound(0, playSound(0, "bench.flac", {}));  // fills the cache
     constexpr int plays = 20000;
     const double start = wallSeconds();
-    for (int i = 0; i < plays; ++i) stopSound(0, playSound(0, "BENCH.flac", 0, 0, 0, 0, 0, 100));
+    for (int i = 0; i < plays; ++i) stopSound(0, playSound(0, "BENCH.flac", {}));
     const double spent = wallSeconds() - start;
     std::printf("cache-hit play (play and stop): %.2f us each\n", spent / plays * 1e6);
 }

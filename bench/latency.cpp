@@ -12,7 +12,17 @@
 // the library named by --unbuffer (bench/unbuffered_fopen.c, preloaded into
 // the game) turns that buffering off.
 //
-// Usage: bench_latency GAME PACKDIR --unbuffer LIB [--presses N] [--periods 512,256]
+// With --backend NAME --sink SINK it measures what a player feels instead:
+// the game plays through the sound backend NAME (SDL_AUDIODRIVER) to a
+// sound server that the caller started, and a capture of SINK's monitor
+// (bench/pipewire_capture.h) gives, by the server's graph clock, the moment
+// the sound's first sample reached the sink. With --pulse-sink SINK instead
+// of --sink the server is PulseAudio's, and a record stream of SINK's
+// monitor, placed by the server's latency reports (bench/pulse_capture.h),
+// gives that moment.
+//
+// Usage: bench_latency GAME PACKDIR (--unbuffer LIB | --backend NAME (--sink | --pulse-sink) SINK)
+//                      [--presses N] [--periods 512,256]
 // scripts/bench_latency.sh builds everything and runs it.
 #include <fcntl.h>
 #include <poll.h>
@@ -31,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -39,6 +50,8 @@
 #include <vector>
 
 #include "audio/sound_device.h"
+#include "pipewire_capture.h"
+#include "pulse_capture.h"
 #include "audio/sound_loader.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/keys.h"
@@ -152,14 +165,25 @@ long findOnset(const std::vector<float>& samples, const std::vector<float>& soun
     return correlation > 0.8 && correlation < 1.25 ? bestFrame : -1;
 }
 
+// Where the game's sound goes: SDL's disk driver into a FIFO (the game's own
+// share), or a sound backend to a sink captured on the server's clock.
+struct Route {
+    std::string unbuffer;  // the disk driver's preload
+    std::string backend;   // else the backend and the sink
+    std::string sink;
+    bool pulse = false;    // the sink is a PulseAudio server's
+    bool felt() const { return !backend.empty(); }
+};
+
 struct Figures {
     int periodFrames = 0;
     std::string outputLine;
     int presses = 0;
+    int monitorDelayCycles = 0;
     std::vector<double> latenciesMs;
 };
 
-pid_t startGame(const std::string& game, const fs::path& dir, const fs::path& fifo, const std::string& unbuffer,
+pid_t startGame(const std::string& game, const fs::path& dir, const fs::path& fifo, const Route& route,
                 int periodFrames) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -169,11 +193,15 @@ pid_t startGame(const std::string& game, const fs::path& dir, const fs::path& fi
     dup2(nul, 0);
     dup2(nul, 1);
     dup2(err, 2);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+    if (route.felt()) {
+        setenv("SDL_AUDIODRIVER", route.backend.c_str(), 1);
+    } else {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+        setenv("LD_PRELOAD", route.unbuffer.c_str(), 1);
+    }
     setenv("TARVEX_AUDIO_FRAMES", std::to_string(periodFrames).c_str(), 1);
     setenv("TARVEX_KEY_TRACE", "1", 1);
-    setenv("LD_PRELOAD", unbuffer.c_str(), 1);
     execl(game.c_str(), game.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -191,36 +219,97 @@ void pressKey(const char* name) {
     waitpid(pid, &status, 0);
 }
 
-bool measure(const std::string& game, const fs::path& packs, const std::string& unbuffer, int presses,
-             const std::vector<float>& sound, Figures& figures) {
-    char pattern[] = "/tmp/tarvex-latency-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const fs::path dir = pattern;
-    for (const char* pack : {"sounds.dat", "map.dat"}) fs::create_symlink(fs::absolute(packs / pack), dir / pack);
-    const fs::path fifo = dir / "output.raw";
-    mkfifo(fifo.c_str(), 0600);
-
-    const pid_t gamePid = startGame(game, dir, fifo, unbuffer, figures.periodFrames);
-    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    Stream stream;
-    std::thread reader(readStream, fd, std::ref(stream));
-
+// Presses Down and Up in the main menu once hasSound says the menu is up.
+void pressInMenu(int presses, int seed, const std::function<bool()>& hasSound) {
     // The main menu's music says the menu is up.
     const double deadline = monotonicSeconds() + 30;
-    while (!streamHasSound(stream) && monotonicSeconds() < deadline) usleep(50'000);
-    if (!streamHasSound(stream)) presses = 0;
+    while (!hasSound() && monotonicSeconds() < deadline) usleep(50'000);
+    if (!hasSound()) presses = 0;
     usleep(1'500'000);
-    std::mt19937 random(static_cast<unsigned>(figures.periodFrames));
+    std::mt19937 random(static_cast<unsigned>(seed));
     std::uniform_int_distribution<int> pause(250'000, 450'000);  // keeps presses off the period's rhythm
     for (int i = 0; i < presses; ++i) {
         pressKey(i % 6 < 3 ? "Down" : "Up");  // stays inside the menu, so every press moves
         usleep(static_cast<useconds_t>(pause(random)));
     }
     usleep(500'000);
+}
+
+// The frames of a stream in batches (the buffers that arrived, or the
+// cycles captured): for each batch, the frame count after it and when.
+using Batches = std::vector<std::pair<size_t, double>>;
+
+// For each press, the sound's first sample in samples, searched over span
+// frames from the last batch before the press, and the latency to the moment
+// at(onset) gives (skipped when the sound is not found or at gives NAN).
+void latencies(const std::vector<float>& samples, const Batches& batches, size_t span,
+               const std::vector<Press>& presses, const std::vector<float>& sound,
+               const std::function<double(size_t onset)>& at, Figures& figures) {
+    for (const Press& press : presses) {
+        const auto first = std::find_if(batches.begin(), batches.end(),
+                                        [&](const auto& batch) { return batch.second >= press.at; });
+        if (first == batches.end()) continue;
+        const size_t from = first == batches.begin() ? 0 : std::prev(first)->first;
+        const long onset = findOnset(samples, sound, from, span);
+        if (onset < 0) continue;
+        const double reached = at(static_cast<size_t>(onset));
+        if (!std::isnan(reached)) figures.latenciesMs.push_back((reached - press.at) * 1000);
+    }
+}
+
+// The moment the buffer holding a frame arrived.
+double arrivalOf(const Batches& arrivals, size_t frame) {
+    const auto holder =
+        std::find_if(arrivals.begin(), arrivals.end(), [&](const auto& arrival) { return arrival.first > frame; });
+    return holder == arrivals.end() ? NAN : holder->second;
+}
+
+bool measure(const std::string& game, const fs::path& packs, const Route& route, int presses,
+             const std::vector<float>& sound, Figures& figures) {
+    char pattern[] = "/tmp/tarvex-latency-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return false;
+    const fs::path dir = pattern;
+    for (const char* pack : {"sounds.dat", "map.dat"}) fs::create_symlink(fs::absolute(packs / pack), dir / pack);
+    const fs::path fifo = dir / "output.raw";
+    Stream stream;
+    bench::Capture capture;
+    bench::SinkRecorder recorder;
+    bench::PulseRecorder pulseRecorder;
+    const auto stopRecording = [&] { route.pulse ? pulseRecorder.stop() : recorder.stop(); };
+    int fd = -1;
+    std::thread reader;
+    if (route.felt()) {
+        const bool recording = route.pulse ? pulseRecorder.start(route.sink, capture)
+                                           : recorder.start(route.sink, capture) &&
+                                                 bench::calibrate(route.sink, figures.periodFrames, capture);
+        if (!recording) {
+            std::fprintf(stderr, "bench_latency: the sink %s could not be captured\n", route.sink.c_str());
+            stopRecording();
+            fs::remove_all(dir);
+            return false;
+        }
+        figures.monitorDelayCycles = capture.monitorDelayCycles;
+    } else {
+        mkfifo(fifo.c_str(), 0600);
+    }
+    const pid_t gamePid = startGame(game, dir, fifo, route, figures.periodFrames);
+    if (!route.felt()) {
+        fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        reader = std::thread(readStream, fd, std::ref(stream));
+    }
+    pressInMenu(presses, figures.periodFrames, [&] {
+        if (!route.felt()) return streamHasSound(stream);
+        std::lock_guard guard(capture.lock);
+        return std::any_of(capture.samples.begin(), capture.samples.end(), [](float s) { return s != 0.0f; });
+    });
     kill(gamePid, SIGKILL);
     waitpid(gamePid, nullptr, 0);
-    reader.join();
-    close(fd);
+    if (route.felt()) {
+        stopRecording();
+    } else {
+        reader.join();
+        close(fd);
+    }
 
     std::ifstream err(dir / "stderr");
     for (std::string line; std::getline(err, line);) {
@@ -228,19 +317,13 @@ bool measure(const std::string& game, const fs::path& packs, const std::string& 
     }
     const std::vector<Press> traced = tracedPresses(dir / "stderr");
     figures.presses = static_cast<int>(traced.size());
-    for (const Press& press : traced) {
-        // The first buffer that arrived after the press is the earliest that can hold the sound.
-        const auto first = std::find_if(stream.arrivals.begin(), stream.arrivals.end(),
-                                        [&](const auto& arrival) { return arrival.second >= press.at; });
-        if (first == stream.arrivals.end()) continue;
-        const size_t from = first == stream.arrivals.begin() ? 0 : std::prev(first)->first;
-        const long onset = findOnset(stream.samples, sound, from, platform::mixRate / 10);
-        if (onset < 0) continue;
-        const auto holder = std::find_if(first, stream.arrivals.end(), [&](const auto& arrival) {
-            return arrival.first > static_cast<size_t>(onset);
-        });
-        if (holder == stream.arrivals.end()) continue;
-        figures.latenciesMs.push_back((holder->second - press.at) * 1000);
+    if (route.felt()) {
+        // A sink's sound server may hold the sound back for tens of milliseconds.
+        latencies(capture.samples, capture.cycles, platform::mixRate / 5, traced, sound,
+                  [&](size_t onset) { return bench::sinkSeconds(capture, onset); }, figures);
+    } else {
+        latencies(stream.samples, stream.arrivals, platform::mixRate / 10, traced, sound,
+                  [&](size_t onset) { return arrivalOf(stream.arrivals, onset); }, figures);
     }
     fs::remove_all(dir);
     return true;
@@ -263,12 +346,15 @@ int main(int argc, char** argv) {
     }
     const std::string game = fs::absolute(argv[1]);
     const fs::path packs = argv[2];
-    std::string unbuffer;
+    Route route;
     int presses = 40;
     std::vector<int> periods = {512, 256};
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--unbuffer") unbuffer = fs::absolute(argv[i + 1]);
+        if (option == "--unbuffer") route.unbuffer = fs::absolute(argv[i + 1]);
+        if (option == "--backend") route.backend = argv[i + 1];
+        if (option == "--sink" || option == "--pulse-sink") route.sink = argv[i + 1];
+        if (option == "--pulse-sink") route.pulse = true;
         if (option == "--presses") presses = std::atoi(argv[i + 1]);
         if (option == "--periods") {
             periods.clear();
@@ -276,8 +362,9 @@ int main(int argc, char** argv) {
             for (std::string item; std::getline(list, item, ',');) periods.push_back(std::atoi(item.c_str()));
         }
     }
-    if (getenv("DISPLAY") == nullptr || unbuffer.empty()) {
-        std::fprintf(stderr, "bench_latency: needs DISPLAY (a virtual display) and --unbuffer LIB\n");
+    if (getenv("DISPLAY") == nullptr || (route.unbuffer.empty() && (route.backend.empty() || route.sink.empty()))) {
+        std::fprintf(stderr, "bench_latency: needs DISPLAY (a virtual display) and --unbuffer LIB, or --backend NAME "
+                             "--sink SINK\n");
         return 2;
     }
     const std::vector<float> sound = renderTemplate((packs / "sounds.dat").string(), "menu1_move.flac");
@@ -286,13 +373,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Key press to the output buffer holding the first sample of menu1_move.flac (ms)\n");
+    if (route.felt()) {
+        std::printf("Key press to the first sample of menu1_move.flac at the sink %s through %s (ms)\n",
+                    route.sink.c_str(), route.backend.c_str());
+    } else {
+        std::printf("Key press to the output buffer holding the first sample of menu1_move.flac (ms)\n");
+    }
     std::printf("%7s %7s %7s %7s %7s %7s %7s\n", "period", "presses", "found", "min", "median", "p90", "max");
     int status = 0;
     for (int period : periods) {
         Figures figures;
         figures.periodFrames = period;
-        if (!measure(game, packs, unbuffer, presses, sound, figures) || figures.latenciesMs.empty()) {
+        if (!measure(game, packs, route, presses, sound, figures) || figures.latenciesMs.empty()) {
             std::printf("%7d %7d %7zu   (no sound was found; the game said: %s)\n", period, figures.presses,
                         figures.latenciesMs.size(), figures.outputLine.c_str());
             status = 1;
@@ -303,6 +395,9 @@ int main(int argc, char** argv) {
                     *std::min_element(ms.begin(), ms.end()), percentile(ms, 0.5), percentile(ms, 0.9),
                     *std::max_element(ms.begin(), ms.end()));
         std::printf("        %s\n", figures.outputLine.c_str());
+        if (route.felt() && !route.pulse) {
+            std::printf("        (the sink's monitor ran %d cycles behind)\n", figures.monitorDelayCycles);
+        }
         std::fflush(stdout);
     }
     return status;

@@ -7,7 +7,6 @@
 
 #include "fuzz_support.h"
 #include "state/globals.h"
-#include "ui/menu.h"
 #include "app/settings.h"
 
 using namespace tarvex;
@@ -19,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     readSettings();
-    const int32_t volume = menuState.musicVolume;
+    const int32_t volume = settings.musicVolume;
     const int32_t skip = settings.skipReadDialogs;
     writeSettings();
     readSettings();
-    if (menuState.musicVolume != volume || settings.skipReadDialogs != skip) std::abort();
+    if (settings.musicVolume != volume || settings.skipReadDialogs != skip) std::abort();
     return 0;
 }

@@ -5,13 +5,17 @@
 set -euo pipefail
 
 play_packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libflac-dev libvorbis-dev libogg-dev
-               libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data espeak-ng)
+               libssl-dev libspeechd2 libespeak-ng1 espeak-ng-data espeak-ng libpipewire-0.3-dev)
 # The window and game tests run the real game on Xvfb, find its window and
 # press its keys with xdotool and xwininfo, close it with a small Python helper
 # speaking Xlib, and hear it through a private speech-dispatcher. The fuzz
-# targets are built with clang and its libFuzzer runtime.
+# targets are built with clang and its libFuzzer runtime. The sound output is
+# tested against private PipeWire servers, with WirePlumber on a D-Bus session
+# bus of their own; the latency benchmark also starts pipewire-pulse and a
+# PulseAudio server (pactl adds their null sinks).
 test_packages=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils python3 libx11-6 speech-dispatcher clang
-               libclang-rt-14-dev)
+               libclang-rt-14-dev pipewire pipewire-bin wireplumber dbus-daemon pipewire-pulse pulseaudio
+               pulseaudio-utils libpulse-dev)
 
 case "${1:-play}" in
     play) packages=("${play_packages[@]}") ;;

@@ -11,7 +11,6 @@
 #include "core/text.h"
 #include "persistence/atomic_file.h"
 #include "state/globals.h"
-#include "ui/menu.h"
 
 namespace tarvex {
 namespace {
@@ -22,8 +21,6 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // a settings file and is not read.
 constexpr std::streamsize settingsReadLimit = 64 * 1024;
 
-constexpr int32_t defaultMusicVolume = -6;
-constexpr int32_t defaultSkipReadDialogs = 0;
 
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; };
@@ -83,11 +80,12 @@ std::string readSettingsText() {
 void readSettings() {
     const std::string text = readSettingsText();
     const auto musicVolume = findSetting(text, "MusicVolume");
-    menuState.musicVolume = musicVolume ? roundEven(leadingNumber(*musicVolume)) : defaultMusicVolume;
+    const Settings defaults;
+    settings.musicVolume = musicVolume ? roundEven(leadingNumber(*musicVolume)) : defaults.musicVolume;
     const auto skip = findSetting(text, "SkipReadDialogs");
-    settings.skipReadDialogs = skip ? leadingInteger(*skip) : defaultSkipReadDialogs;
+    settings.skipReadDialogs = skip ? leadingInteger(*skip) : defaults.skipReadDialogs;
     const auto extra = findSetting(text, "ExtraRaceAnnouncements");
-    settings.extraRaceAnnouncements = extra ? leadingInteger(*extra) != 0 : Settings{}.extraRaceAnnouncements;
+    settings.extraRaceAnnouncements = extra ? leadingInteger(*extra) != 0 : defaults.extraRaceAnnouncements;
 }
 
 // Written to a temporary file and renamed over the old one, so a crash while
@@ -95,7 +93,7 @@ void readSettings() {
 // settings file that is a link to another keeps being that link.
 void writeSettings() {
     const std::string text = std::string(byteOrderMark) + "\r\n" + "MusicVolume = " +
-                             std::to_string(menuState.musicVolume) + "\r\n" + "SkipReadDialogs = " +
+                             std::to_string(settings.musicVolume) + "\r\n" + "SkipReadDialogs = " +
                              std::to_string(settings.skipReadDialogs) + "\r\n" +
                              // Written only when turned off, so a file left at the defaults keeps its two keys.
                              (settings.extraRaceAnnouncements ? "" : "ExtraRaceAnnouncements = 0\r\n");

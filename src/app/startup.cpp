@@ -110,7 +110,7 @@ bool initialiseGame() {
     createStartupPool(interfacePool);
 
     // Step 8: menu defaults.
-    menuState = MenuState{};  // hold delay, repeat interval, music volume, fade step: the record's defaults
+    menuState = MenuState{};  // hold delay, repeat interval, fade step: the record's defaults
 
     // Steps 9 and 10.
     registerUpgrades();
@@ -162,8 +162,7 @@ void startGame() {
 
     // Steps 15 and 16: the settings, clamped.
     readSettings();
-    menuState.musicVolume = clamp(menuState.musicVolume, -10, 0);
-    settings.skipReadDialogs = clamp(settings.skipReadDialogs, 0, 1);
+    clampSettings();
 
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();

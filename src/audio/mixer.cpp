@@ -132,6 +132,7 @@ float gainOfHundredthsDb(int32_t hundredthsDb) {
 }
 
 void updateGains(Voice& voice) {
+    voice.attenuation = std::max(voice.ownAttenuation + voice.trim, -10000);
     const float volume = gainOfHundredthsDb(voice.attenuation);
     voice.gainLeft = volume * (voice.pan > 0 ? gainOfHundredthsDb(-voice.pan) : 1.0f);
     voice.gainRight = volume * (voice.pan < 0 ? gainOfHundredthsDb(voice.pan) : 1.0f);

@@ -22,7 +22,9 @@ struct Voice {
     uint64_t position = 0;
     int32_t frequency = 0;
     int32_t pan = 0;          // hundredths of a dB
-    int32_t attenuation = 0;  // hundredths of a dB
+    int32_t attenuation = 0;     // hundredths of a dB as mixed: the object's own plus its trim
+    int32_t ownAttenuation = 0;  // hundredths of a dB, as the pool set it (-10000 … 0)
+    int32_t trim = 0;            // hundredths of a dB, the player's volume for its kind
     float gainLeft = 1.0f;    // pan and attenuation as linear gains
     float gainRight = 1.0f;
     std::string name;  // the sound's file name, for a listener's transcript

@@ -172,7 +172,11 @@ bool setSoundPan(SoundHandle sound, int32_t hundredthsDb) {
 }
 
 bool setSoundAttenuation(SoundHandle sound, int32_t hundredthsDb) {
-    return setLevel(sound, hundredthsDb, -10000, 0, &Voice::attenuation);
+    return setLevel(sound, hundredthsDb, -10000, 0, &Voice::ownAttenuation);
+}
+
+bool setSoundTrim(SoundHandle sound, int32_t hundredthsDb) {
+    return setLevel(sound, hundredthsDb, -10000, 600, &Voice::trim);
 }
 
 int32_t soundPan(SoundHandle sound) {
@@ -180,7 +184,7 @@ int32_t soundPan(SoundHandle sound) {
 }
 
 int32_t soundAttenuation(SoundHandle sound) {
-    return readVoice(sound, [](const Voice& voice) { return voice.attenuation; }, 0);
+    return readVoice(sound, [](const Voice& voice) { return voice.ownAttenuation; }, 0);
 }
 
 }  // namespace tarvex::platform

@@ -76,6 +76,10 @@ bool setSoundPan(SoundHandle sound, int32_t hundredthsDb);
 bool setSoundAttenuation(SoundHandle sound, int32_t hundredthsDb);
 int32_t soundPan(SoundHandle sound);
 int32_t soundAttenuation(SoundHandle sound);
+// A trim in hundredths of a dB added to the attenuation, -10000 … 600: the
+// player's volume for the kind of sound (a sum of -10000 or less is silence).
+// Other values are rejected and change nothing; a new object's trim is 0.
+bool setSoundTrim(SoundHandle sound, int32_t hundredthsDb);
 
 // The mixer's output format.
 constexpr int mixRate = 48000;

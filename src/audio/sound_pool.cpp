@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sound_loader.h"
+#include "audio/sound_position.h"
 #include "core/numbers.h"
 #include "core/random.h"
 #include "platform/trace.h"
@@ -15,6 +16,9 @@ namespace tarvex {
 std::vector<SoundPool> soundPools;
 
 namespace {
+
+// dB per group, as setGroupVolume left them.
+int32_t groupVolumes[soundGroupCount] = {};
 
 using platform::SoundState;
 
@@ -93,78 +97,6 @@ int32_t allocateSlot(SoundPool& pool) {
     return -1;
 }
 
-// Whole-number clamp of the box: the nearest coordinate to v in lo … hi.
-int64_t nearest(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-// A box's ends on one axis. A track file may give any extents, so the sums
-// are taken wide: a box reaching past the 32-bit grid is still one box.
-int64_t lowEnd(int32_t at, int32_t below) { return static_cast<int64_t>(at) - below; }
-int64_t highEnd(int32_t at, int32_t above) { return static_cast<int64_t>(at) + above; }
-
-// Grid steps from the listener to the nearest point of the box; 0 inside it.
-int64_t distanceOf(const SoundSource& slot, int32_t lx, int32_t ly, int32_t lz) {
-    if (slot.unpositioned == 1) return 0;
-    const int64_t px = nearest(lx, lowEnd(slot.x, slot.left), highEnd(slot.x, slot.right));
-    const int64_t py = nearest(ly, lowEnd(slot.y, slot.back), highEnd(slot.y, slot.front));
-    const int64_t pz = nearest(lz, lowEnd(slot.z, slot.down), highEnd(slot.z, slot.up));
-    return std::llabs(px - lx) + std::llabs(py - ly) + std::llabs(pz - lz);
-}
-
-bool beyondCutOff(const SoundPool& pool, const SoundSource& slot) {
-    return slot.cutOff >= 1 && distanceOf(slot, pool.listenerX, pool.listenerY, pool.listenerZ) > slot.cutOff;
-}
-
-void applyLevels(const SoundSource& slot, float pan, float volume, float pitch) {
-    platform::setSoundPan(slot.sound, roundEven(static_cast<double>(pan) * 100.0));
-    platform::setSoundAttenuation(slot.sound, roundEven(static_cast<double>(volume) * 100.0));
-    platform::setSoundFrequency(slot.sound, roundEven(slot.baseFrequency * static_cast<double>(pitch) / 100.0));
-}
-
-// The positional law: the listener hears the box at its nearest point; x
-// offsets pan and quieten, y and z offsets quieten, and a source below the
-// listener (on y, and again on z) sounds lower.
-void applyPosition(const SoundPool& pool, const SoundSource& slot) {
-    const double lx = pool.listenerX;
-    const double ly = pool.listenerY;
-    const double lz = pool.listenerZ;
-    double sx = static_cast<double>(nearest(pool.listenerX, lowEnd(slot.x, slot.left), highEnd(slot.x, slot.right)));
-    double sy = static_cast<double>(nearest(pool.listenerY, lowEnd(slot.y, slot.back), highEnd(slot.y, slot.front)));
-    const double sz = static_cast<double>(nearest(pool.listenerZ, lowEnd(slot.z, slot.down), highEnd(slot.z, slot.up)));
-    const double a = pool.listenerAngle;
-    if (a > 0) {
-        const double dx = sx - lx;
-        const double dy = sy - ly;
-        sx = std::cos(a) * dx - std::sin(a) * dy + lx;
-        sy = std::sin(a) * dx + std::cos(a) * dy + ly;
-    }
-    float pan = slot.basePan;
-    float volume = slot.baseVolume;
-    float pitch = slot.pitch;
-    if (sx < lx) {
-        pan -= static_cast<float>(lx - sx) * slot.panStep;
-        volume -= static_cast<float>(lx - sx) * slot.volumeStep;
-    } else if (sx > lx) {
-        pan += static_cast<float>(sx - lx) * slot.panStep;
-        volume -= static_cast<float>(sx - lx) * slot.volumeStep;
-    }
-    if (sy < ly) {
-        pitch -= std::fabs(slot.pitchDrop);
-        volume -= static_cast<float>(ly - sy) * slot.volumeStep;
-    } else if (sy > ly) {
-        volume -= static_cast<float>(sy - ly) * slot.volumeStep;
-    }
-    if (sz < lz) {
-        pitch -= std::fabs(slot.pitchDrop);
-        volume -= static_cast<float>(lz - sz) * slot.volumeStep;
-    } else if (sz > lz) {
-        volume -= static_cast<float>(sz - lz) * slot.volumeStep;
-    }
-    pan = pan < -100.0f ? -100.0f : pan > 100.0f ? 100.0f : pan;
-    if (volume < -100.0f) volume = -100.0f;
-    if (pitch < 1.0f) pitch = 1.0f;
-    applyLevels(slot, pan, volume, pitch);
-}
-
 void applyStartPosition(const SoundSource& slot) {
     if (slot.startPosition > 0) platform::setSoundPositionMs(slot.sound, roundEven(slot.startPosition));
 }
@@ -176,9 +108,18 @@ void startPlayback(const SoundSource& slot) {
     platform::playSoundObject(slot.sound, slot.loop == 1);
 }
 
+// The one place a group's volume reaches a sound: every object the pool
+// loads, and every live one when the player changes the volume.
+void applyGroupVolume(const SoundSource& slot) {
+    platform::setSoundTrim(slot.sound, groupVolumes[static_cast<int32_t>(slot.group)] * 100);
+}
+
 platform::SoundHandle load(int32_t pool, SoundSource& slot) {
     slot.sound = loadSound(SoundLoadRequest{anyFreeSound, slot.name, pool});
-    if (slot.sound != 0) slot.baseFrequency = platform::soundFrequency(slot.sound);
+    if (slot.sound != 0) {
+        slot.baseFrequency = platform::soundFrequency(slot.sound);
+        applyGroupVolume(slot);
+    }
     return slot.sound;
 }
 
@@ -208,20 +149,21 @@ int32_t played(int32_t poolNumber, SoundPool& pool, SoundSource& slot) {
 
 // Both plays: a free slot with a fresh id and the values every source has;
 // null when the pool does not exist or every slot is busy.
-SoundSource* takeSlot(SoundPool* pool, const std::string& name, int32_t loop, int32_t keep, double startPosition,
-                      float pan, float volume, float pitch) {
+template <typename Play>
+SoundSource* takeSlot(SoundPool* pool, const std::string& name, const Play& play) {
     if (pool == nullptr) return nullptr;
     const int32_t index = allocateSlot(*pool);
     if (index < 0) return nullptr;
     SoundSource& slot = pool->sources[static_cast<size_t>(index)];
     slot.id = random(1, maxId);
     slot.name = name;
-    slot.loop = loop;
-    slot.keep = keep;
-    slot.startPosition = startPosition;
-    slot.basePan = pan;
-    slot.baseVolume = volume;
-    slot.pitch = pitch;
+    slot.group = play.group;
+    slot.loop = play.loop;
+    slot.keep = play.keep;
+    slot.startPosition = play.startPosition;
+    slot.basePan = play.pan;
+    slot.baseVolume = play.volume;
+    slot.pitch = static_cast<float>(play.pitch);
     return &slot;
 }
 
@@ -253,10 +195,9 @@ int32_t createPool(int32_t pool, int32_t cutOff, float panStep, float volumeStep
     return pool;
 }
 
-int32_t playSound(int32_t poolNumber, const std::string& name, int32_t loop, int32_t keep, double startPosition,
-                  float pan, float volume, int32_t pitch) {
+int32_t playSound(int32_t poolNumber, const std::string& name, const SoundPlay& play) {
     SoundPool* pool = poolOf(poolNumber);
-    SoundSource* taken = takeSlot(pool, name, loop, keep, startPosition, pan, volume, static_cast<float>(pitch));
+    SoundSource* taken = takeSlot(pool, name, play);
     if (taken == nullptr) return -1;
     SoundSource& slot = *taken;
     slot.unpositioned = 1;
@@ -265,9 +206,9 @@ int32_t playSound(int32_t poolNumber, const std::string& name, int32_t loop, int
         return -1;
     }
     // A new object is centred and at full volume: only a change needs a call.
-    if (pan != 0) platform::setSoundPan(slot.sound, roundEven(static_cast<double>(pan) * 100.0));
-    if (volume < 0) platform::setSoundAttenuation(slot.sound, roundEven(static_cast<double>(volume) * 100.0));
-    platform::setSoundFrequency(slot.sound, roundEven(slot.baseFrequency * static_cast<double>(pitch) / 100.0));
+    if (play.pan != 0) platform::setSoundPan(slot.sound, roundEven(static_cast<double>(play.pan) * 100.0));
+    if (play.volume < 0) platform::setSoundAttenuation(slot.sound, roundEven(static_cast<double>(play.volume) * 100.0));
+    platform::setSoundFrequency(slot.sound, roundEven(slot.baseFrequency * static_cast<double>(play.pitch) / 100.0));
     startPlayback(slot);
     return played(poolNumber, *pool, slot);
 }
@@ -275,8 +216,7 @@ int32_t playSound(int32_t poolNumber, const std::string& name, int32_t loop, int
 int32_t playPositioned(int32_t poolNumber, const std::string& name, const PositionedPlay& play) {
     const int32_t listenerX = play.listener.x, listenerY = play.listener.y, listenerZ = play.listener.z;
     SoundPool* pool = poolOf(poolNumber);
-    SoundSource* taken =
-        takeSlot(pool, name, play.loop, play.keep, play.startPosition, play.pan, play.volume, play.pitch);
+    SoundSource* taken = takeSlot(pool, name, play);
     if (taken == nullptr) return -1;
     SoundSource& slot = *taken;
     slot.x = play.source.x;
@@ -420,6 +360,22 @@ void clearPool(int32_t poolNumber, int32_t clearCache) {
     pool->highest = 0;
 }
 
+void setGroupVolume(SoundGroup group, int32_t db) {
+    const int32_t index = static_cast<int32_t>(group);
+    if (index < 0 || index >= soundGroupCount) return;
+    groupVolumes[index] = clamp(db, groupVolumeOff, groupVolumeLoudest);
+    for (SoundPool& pool : soundPools) {
+        for (const SoundSource& slot : pool.sources) {
+            if (slot.group == group && platform::soundValid(slot.sound)) applyGroupVolume(slot);
+        }
+    }
+}
+
+int32_t groupVolume(SoundGroup group) {
+    const int32_t index = static_cast<int32_t>(group);
+    return index >= 0 && index < soundGroupCount ? groupVolumes[index] : 0;
+}
+
 SoundSourceInfo soundSourceInfo(int32_t poolNumber, int32_t id) {
     const SoundSource* slot = slotOf(poolOf(poolNumber), id);
     if (slot == nullptr) return {};
@@ -444,7 +400,8 @@ SoundSourceInfo soundSourceInfo(int32_t poolNumber, int32_t id) {
                            .pitch = s.pitch,
                            .startPosition = s.startPosition,
                            .sound = s.sound,
-                           .baseFrequency = s.baseFrequency};
+                           .baseFrequency = s.baseFrequency,
+                           .group = s.group};
 }
 
 }  // namespace tarvex

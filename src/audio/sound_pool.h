@@ -16,6 +16,17 @@ namespace tarvex {
 // silent; pitch in percent of the file's own rate; positions in grid squares
 // (x pans, a source at smaller y or z is heard with the pitch drop).
 
+// What kind of sound a play is: the player sets a volume for each kind, and
+// the pool adds it to every sound of that kind (setGroupVolume).
+enum class SoundGroup : int32_t {
+    Interface,  // menu, dialog and shop sounds, stories
+    Music,      // menu, race and result music
+    Bike,       // engine, wheels, load, brakes, landings, alarms, the engineer, weapons
+    Track,      // every element's sound: ramps, boxes, lights, bombs, strips, destroyers, barriers
+    Ambience,   // a track's ambience and the wind
+};
+constexpr int32_t soundGroupCount = 5;
+
 // One source slot. A free slot has id -1, no sound, pitch 100 and every other
 // field 0. Extents: the box spans x - left … x + right, y - back … y + front,
 // z - down … z + up.
@@ -35,6 +46,7 @@ struct SoundSource {
     double startPosition = 0;  // ms, re-applied when a cut-off loop is reloaded
     int32_t keep = 0;          // never recycled automatically
     int32_t id = -1;
+    SoundGroup group = SoundGroup::Interface;
 };
 
 struct SoundPool {
@@ -60,8 +72,19 @@ extern std::vector<SoundPool> soundPools;
 int32_t createPool(int32_t pool, int32_t cutOff, float panStep, float volumeStep, float pitchDrop,
                    int32_t highestIndex);
 
-int32_t playSound(int32_t pool, const std::string& name, int32_t loop, int32_t keep, double startPosition,
-                  float pan, float volume, int32_t pitch);
+// An unpositioned play: looped or once, kept (never recycled automatically)
+// or not, from a start position in ms, at a fixed pan, volume and pitch.
+struct SoundPlay {
+    SoundGroup group = SoundGroup::Interface;
+    int32_t loop = 0;
+    int32_t keep = 0;
+    double startPosition = 0;
+    float pan = 0;
+    float volume = 0;
+    int32_t pitch = 100;
+};
+
+int32_t playSound(int32_t pool, const std::string& name, const SoundPlay& play);
 
 // A square of the grid.
 struct GridSquare {
@@ -74,8 +97,10 @@ struct SquareSpan {
 };
 
 // A positioned play: the listener's square and the source's, and the same
-// loop, keep, pan, volume, pitch and start as playSound; angle in radians.
+// group, loop, keep, pan, volume, pitch and start as playSound; angle in
+// radians.
 struct PositionedPlay {
+    SoundGroup group = SoundGroup::Track;
     GridSquare listener;
     GridSquare source;
     int32_t loop = 0;
@@ -110,6 +135,15 @@ int32_t isSoundActive(int32_t pool, int32_t id);
 int32_t isSoundPlaying(int32_t pool, int32_t id);
 void clearPool(int32_t pool, int32_t clearCache);
 
+// The player's volume for a kind of sound in dB, added to every sound of the
+// group in every pool, at once to those playing: groupVolumeOff (silence) …
+// groupVolumeLoudest; anything else is clamped. 0, the start value, leaves
+// the sounds as the game sets them.
+constexpr int32_t groupVolumeOff = -100;
+constexpr int32_t groupVolumeLoudest = 6;
+void setGroupVolume(SoundGroup group, int32_t db);
+int32_t groupVolume(SoundGroup group);
+
 // For tests and tools: a copy of the source behind an id (found is false when
 // the id is not found).
 struct SoundSourceInfo {
@@ -122,6 +156,7 @@ struct SoundSourceInfo {
     double startPosition = 0;
     platform::SoundHandle sound = 0;
     int32_t baseFrequency = 0;
+    SoundGroup group = SoundGroup::Interface;
 };
 SoundSourceInfo soundSourceInfo(int32_t pool, int32_t id);
 

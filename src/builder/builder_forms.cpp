@@ -104,7 +104,8 @@ void placeAmbience(const Form& form, const std::string& sound) {
     const int32_t pitch = fieldNumber(form, "pitch"), volume = fieldNumber(form, "volume");
     appendLine("amb" + numberFields({x1, x2, y1, y2, pitch, volume}) + " " + sound);
     const Bike& bike = raceBike;
-    placeBoxSound(sound, {.listener = {bike.x, bike.y},
+    placeBoxSound(sound, {.group = SoundGroup::Ambience,
+                          .listener = {bike.x, bike.y},
                           .from = {x1, y1},
                           .to = {x2, y2},
                           .pitch = pitch,
@@ -208,9 +209,10 @@ void attributesForm() {
     }
     if (builder.musicName.empty()) return;
     // Sounds already playing under the old handles play on.
-    currentTrack.music = playSound(racePool, builder.musicName, 1, 0, 0, 0, -60, 100);
+    currentTrack.music =
+        playSound(racePool, builder.musicName, {.group = SoundGroup::Music, .loop = 1, .volume = -60});
     const std::string layer = trackfile::withoutAll(builder.musicName, ".flac") + "-b.flac";
-    currentTrack.musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -50, 100);
+    currentTrack.musicAlt = playSound(racePool, layer, {.group = SoundGroup::Music, .loop = 1, .volume = -50});
     if (currentTrack.music < 1 || currentTrack.musicAlt < 1) {
         readOutDialog("Error, music improperly set", {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"});
     }

@@ -99,7 +99,7 @@ Screen leaveShop() {
         const int32_t clock = platform::clockMs();
         if (clock - menuState.lastFadeStep < leaveFadeStepMs) continue;
         menuState.lastFadeStep = clock;
-        setSoundParams(interfacePool, menuState.musicSound, 0.0f, static_cast<float>(menuState.musicVolume - step),
+        setSoundParams(interfacePool, menuState.musicSound, 0.0f, static_cast<float>(settings.musicVolume - step),
                        100.0f);
         ++step;
     }
@@ -197,7 +197,7 @@ Screen itemMenu(const std::string& category) {
                                      [&](const Upgrade& item) { return item.key == choice; });
     if (chosen == upgradeList.end()) return shopAgain("");
     const Upgrade item = *chosen;
-    playSound(interfacePool, "upgrade.flac", 0, 0, 0.0, 0.0f, 0.0f, 100);
+    playSound(interfacePool, "upgrade.flac", {.group = SoundGroup::Interface});
     wait(500);
     if (category == "bike") {
         buyBike(item);

@@ -45,7 +45,8 @@ void fireProjectile(int32_t x, int32_t y, int32_t stepLength, int32_t range, int
         // lastStep keeps its old value: a fresh record steps at once.
         if (!flightSound.empty()) {
             shot.sound = playPositionedFlat(racePool, flightSound,
-                                            {.listener = {raceBike.x, raceBike.y},
+                                            {.group = SoundGroup::Bike,
+                                             .listener = {raceBike.x, raceBike.y},
                                              .source = {x, y},
                                              .loop = 1,
                                              .pitch = static_cast<float>(random(85, 135))});

@@ -48,7 +48,7 @@ void cueFinish() {
         return;
     }
     announcer.finishCued = true;
-    playOnce("finishcue.flac");
+    playSound(racePool, "finishcue.flac", {.group = SoundGroup::Track});
 }
 
 bool engineerTalking() { return engineer.sound > 0 && isSoundPlaying(racePool, engineer.sound) == 1; }

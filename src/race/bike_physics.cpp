@@ -155,12 +155,12 @@ void movementStage() {
         }
         if (light == stopLightRed) {
             bike.redLights += 1;
-            playOnce("stoplt-pass.flac");
+            playSound(racePool, "stoplt-pass.flac", {.group = SoundGroup::Track});
             addScore(-redLightPenalty);
             career.money -= redLightFine;
             announcePenalty(Penalty::RedLight);
         }
-        if (skyDestroyerAhead(bike.x + roundEven(bike.speed * 0.1), 15) <= 15) playOnce("sky_destroyerw.flac");
+        if (skyDestroyerAhead(bike.x + roundEven(bike.speed * 0.1), 15) <= 15) playSound(racePool, "sky_destroyerw.flac", {.group = SoundGroup::Track});
     } else {
         bike.wreckX += bike.walkDir;
     }
@@ -369,7 +369,8 @@ void crashBike(Crash how) {
     Bike& bike = raceBike;
     if (currentRace.series.powerTrip == PowerTrip::Running || bike.crashed != 0) return;
     restartRampSounds();
-    playPositionedFlat(racePool, "crash.flac", {.listener = {bike.x, bike.y}, .source = {bike.x, bike.y}});
+    playPositionedFlat(racePool, "crash.flac",
+                       {.group = SoundGroup::Bike, .listener = {bike.x, bike.y}, .source = {bike.x, bike.y}});
     bike.crashed = 1;
     bike.rpm = 0;
     applyEngineLimits(bike, RevFloor::Sinking);

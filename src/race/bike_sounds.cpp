@@ -27,8 +27,15 @@ constexpr BandRange bandTable[bandCount] = {
 
 double heatPercent(const Bike& bike) { return percentOf(bike.heat, bike.tempermod); }
 
-int32_t startLoop(const std::string& name, double pan, double volume, int32_t pitch, double offset = 0) {
-    return playSound(racePool, name, 1, 0, offset, static_cast<float>(pan), static_cast<float>(volume), pitch);
+int32_t startLoop(const std::string& name, double pan, double volume, int32_t pitch, double offset = 0,
+                  SoundGroup group = SoundGroup::Bike) {
+    return playSound(racePool, name,
+                     {.group = group,
+                      .loop = 1,
+                      .startPosition = offset,
+                      .pan = static_cast<float>(pan),
+                      .volume = static_cast<float>(volume),
+                      .pitch = pitch});
 }
 
 void setLevel(int32_t id, double pan, double volume, double pitch) {
@@ -99,7 +106,7 @@ void startBikeSounds() {
     }
     bike.rearWheelSound = startWheel("mc1lt.flac", -80, bike.speed);
     bike.frontWheelSound = startWheel("mc1rt.flac", 80, bike.speed);
-    bike.windSound = startLoop("wind.flac", 0, bike.speed - 25, roundEven(bike.speed + 25));
+    bike.windSound = startLoop("wind.flac", 0, bike.speed - 25, roundEven(bike.speed + 25), 0, SoundGroup::Ambience);
 }
 
 void refreshEngineSounds(Bike& bike) {
@@ -194,7 +201,11 @@ void refreshTemperatureWarning(double pct) {
 void stopTemperatureWarning() { stopSound(racePool, currentRace.temperatureSound); }
 
 int32_t playOnce(const std::string& name, double volume, int32_t pitch, double pan) {
-    return playSound(racePool, name, 0, 0, 0, static_cast<float>(pan), static_cast<float>(volume), pitch);
+    return playSound(racePool, name,
+                     {.group = SoundGroup::Bike,
+                      .pan = static_cast<float>(pan),
+                      .volume = static_cast<float>(volume),
+                      .pitch = pitch});
 }
 
 void playBrakeSounds() {

@@ -54,7 +54,7 @@ void playBrakeSounds();
 void playBarrierCrash();
 void playFootstep();
 void playLanding(int32_t pan);
-// A one-shot, unpositioned, on the race pool.
+// A one-shot of the bike (its group), unpositioned, on the race pool.
 int32_t playOnce(const std::string& name, double volume = 0, int32_t pitch = 100, double pan = 0);
 
 }  // namespace tarvex

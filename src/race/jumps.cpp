@@ -23,7 +23,8 @@ std::string jumpName() { return "jump" + std::to_string(random(1, 2)) + ".flac";
 void startPowerTrip() {
     playOnce("powertrip start.flac");
     if (isSoundPlaying(racePool, currentRace.powerTripSound) == 0) {
-        currentRace.powerTripSound = playSound(racePool, "power trip.flac", 1, 0, 0, 0, -6, 100);
+        currentRace.powerTripSound =
+            playSound(racePool, "power trip.flac", {.group = SoundGroup::Bike, .loop = 1, .volume = -6});
     }
     playOnce("rampdone_final.flac");
     // A quick series pays more.

@@ -22,6 +22,7 @@
 #include "ui/dialogs.h"
 #include "ui/input.h"
 #include "ui/menu.h"
+#include "ui/music_volume.h"
 #include "ui/screens.h"
 #include "ui/speech.h"
 
@@ -78,12 +79,8 @@ void fireWeapon() {
 void musicVolumeKeys() {
     if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(racePool, currentTrack.music) == 0) return;
     menuState.lastFadeStep = raceClock.now;
-    if (keyDown(key::PageDown) && menuState.musicVolume > -10) {
-        menuState.musicVolume -= 1;
-    } else if (keyDown(key::PageUp) && menuState.musicVolume < 0) {
-        menuState.musicVolume += 1;
-    }
-    const MusicLevels levels = musicLevels(menuState.musicVolume, raceBike);
+    musicVolumeKeyStep();
+    const MusicLevels levels = musicLevels(settings.musicVolume, raceBike);
     setSoundParams(racePool, currentTrack.music, 0, static_cast<float>(levels.main), 100);
     setSoundParams(racePool, currentTrack.musicAlt, 0, static_cast<float>(levels.alt), 100);
 }

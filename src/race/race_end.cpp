@@ -30,14 +30,15 @@ void resultDialog(const std::string& text, int32_t allowCopy) {
 }
 
 int32_t playMusic(const std::string& name, int32_t loop) {
-    return playSound(racePool, name, loop, 0, 0, 0, static_cast<float>(menuState.musicVolume), 100);
+    return playSound(racePool, name,
+                     {.group = SoundGroup::Music, .loop = loop, .volume = static_cast<float>(settings.musicVolume)});
 }
 
 void fadeOut(int32_t skyfall) {
     for (int32_t k = 0; k < fadeSteps; ++k) {
         while (platform::clockMs() - menuState.lastFadeStep < menuState.fadeStep) pollEvents();
         menuState.lastFadeStep = platform::clockMs();
-        setSoundParams(racePool, currentTrack.music, 0, static_cast<float>(menuState.musicVolume - k), 100);
+        setSoundParams(racePool, currentTrack.music, 0, static_cast<float>(settings.musicVolume - k), 100);
         if (skyfall > 0)
             setSoundParams(racePool, skyfall, 0, static_cast<float>(-k - 4), static_cast<float>(random(85, 115)));
     }
@@ -93,7 +94,8 @@ Screen endRace() {
         clearTrack();
         currentTrack.music = playMusic("youfail.flac", 1);
         if (cause == FatalCause::SkyDestroyer) {
-            skyfall = playSound(racePool, "skyfall.flac", 1, 0, 0, 0, -4, random(85, 105));
+            skyfall = playSound(racePool, "skyfall.flac",
+                                {.group = SoundGroup::Track, .loop = 1, .volume = -4, .pitch = random(85, 105)});
         }
         resultDialog("crashy smash!Your run has come To an End, my friend. And the reason is simple, " + reason, 1);
         tour.active = false;

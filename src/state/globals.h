@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/music_volume.h"
+
 namespace tarvex {
 
 // Shared state outside the race, one record per owner. Each record's default
@@ -17,9 +19,11 @@ struct Career {
 extern Career career;
 
 // What the player chose in the settings file. Writers: the settings reader
-// and start-up (which clamps it).
+// and start-up (which clamps it), and the Page keys in menus with music and
+// in a race (the music volume, through the menu engine's registration).
 struct Settings {
-    int32_t skipReadDialogs = 0;  // tell each story only until heard once
+    int32_t musicVolume = defaultMusicVolume;  // dB, quietestMusic … loudestMusic (ui/music_volume.h)
+    int32_t skipReadDialogs = 0;               // tell each story only until heard once
     // What the game says beyond its classic texts: race announcements, the
     // where-you-are key, item stats and purchase confirmations in the shop,
     // the learn-the-sounds screen's place and its second list. Off, the game
@@ -27,6 +31,9 @@ struct Settings {
     bool extraRaceAnnouncements = true;
 };
 extern Settings settings;
+
+// Puts every setting into its range (start-up, after reading the file).
+void clampSettings();
 
 // Whether a track is raced, edited in the builder, or play-tested from it.
 enum class EditMode : int32_t { Racing = 0, Builder = 1, PlayTest = 2 };

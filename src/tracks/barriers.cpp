@@ -40,7 +40,8 @@ void playHitLayers(const Projectile& projectile, const Barrier& barrier) {
         const std::string name = numberedSound(layer.prefix);
         const int32_t pitch = random(layer.lowestPitch, 105);
         playPositionedFlat(racePool, name,
-                           {.listener = {atProjectile.x, atProjectile.y},
+                           {.group = SoundGroup::Track,
+                            .listener = {atProjectile.x, atProjectile.y},
                             .source = {projectile.x, projectile.y},
                             .volume = static_cast<float>(-(percentLeft * layer.quietPerPercent)),
                             .pitch = static_cast<float>(pitch)});

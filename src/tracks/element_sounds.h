@@ -15,12 +15,14 @@ struct ListenerSquare {
 };
 ListenerSquare raceListener();
 
-// A one-shot or looping sound at a single square, pool 0, volume 0.
+// A one-shot or looping sound of a track element at a single square, pool 0,
+// volume 0.
 int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x, int32_t y, int32_t loop,
                      int32_t pitch);
 
 // A sound spread over the box from..to, heard from the listener's square.
 struct BoxPlay {
+    SoundGroup group = SoundGroup::Track;  // an element's sound, or a track's ambience
     GridSquare listener;
     GridSquare from;
     GridSquare to;

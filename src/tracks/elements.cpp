@@ -30,13 +30,18 @@ int32_t playAtSquare(const std::string& name, ListenerSquare listener, int32_t x
                      int32_t pitch) {
     return playPositionedFlat(
         racePool, name,
-        {.listener = {listener.x, listener.y}, .source = {x, y}, .loop = loop, .pitch = static_cast<float>(pitch)});
+        {.group = SoundGroup::Track,
+         .listener = {listener.x, listener.y},
+         .source = {x, y},
+         .loop = loop,
+         .pitch = static_cast<float>(pitch)});
 }
 
 int32_t placeBoxSound(const std::string& name, const BoxPlay& play) {
     const int32_t startOffset = play.startOffset == -1 ? random(0, 105) : play.startOffset;
     const int32_t id = playPositionedFlat(racePool, name,
-                                          {.listener = {play.listener.x, play.listener.y},
+                                          {.group = play.group,
+                                           .listener = {play.listener.x, play.listener.y},
                                            .source = {play.from.x, play.from.y},
                                            .loop = play.loop,
                                            .volume = static_cast<float>(play.volume),

@@ -47,7 +47,10 @@ void updateStopLights() {
         // The tick is heard from the ground up to height 40 above the light.
         const ListenerSquare listener = raceListener();
         playPositionedFlat(racePool, "stoplt" + std::to_string(light.state) + ".flac",
-                           {.listener = {listener.x, listener.y}, .source = {light.x}, .box = {.front = 40}});
+                           {.group = SoundGroup::Track,
+                            .listener = {listener.x, listener.y},
+                            .source = {light.x},
+                            .box = {.front = 40}});
     }
 }
 
@@ -114,7 +117,8 @@ void updateBombs() {
             const float pitch = static_cast<float>(random(75, 175));
             const std::string name = "bomb_explode" + std::to_string(random(1, 5)) + ".flac";
             playPositionedFlat(interfacePool, name,
-                               {.listener = {listener.x, listener.y},
+                               {.group = SoundGroup::Track,
+                                .listener = {listener.x, listener.y},
                                 .source = {bomb.x1, bomb.y1},
                                 .pitch = pitch,
                                 .box = {.left = 5,

@@ -220,7 +220,7 @@ void smashBoxes(int32_t x, int32_t y, int32_t reach) {
         if (box.x <= 0 || box.smashed != 0) continue;
         if (x > box.x && static_cast<int64_t>(x) - box.x > 3 * static_cast<int64_t>(reach)) {
             addScore(wrap32(-60 * (static_cast<int64_t>(box.size) + 1)));
-            playSound(racePool, "buzz.flac", 0, 0, 0.0, 0.0f, 0.0f, 100);
+            playSound(racePool, "buzz.flac", {.group = SoundGroup::Track});
             box.smashed = 1;
         } else if (gap(x, box.x) <= reach && gap(y, box.y) <= 2) {
             ++hits;

@@ -35,7 +35,7 @@ struct Requirements {
     int32_t accelGrace = 0, accelRequired = 0;
 };
 
-void playStorySound(const char* name) { playSound(racePool, name, 0, 0, 0, 0, 0, 100); }
+void playStorySound(const char* name) { playSound(racePool, name, {.group = SoundGroup::Interface}); }
 
 std::string joinedList(const std::vector<std::string>& entries) {
     std::string text;
@@ -161,9 +161,9 @@ bool namesTheTrack(std::string_view firstLine, const std::string& name) {
 bool readMusic(const Line& line, TrackReading&) {
     if (isSoundPlaying(racePool, currentTrack.music) == 1) stopSound(racePool, currentTrack.music);
     const std::string music = line.rest();
-    currentTrack.music = playSound(racePool, music, 1, 0, 0, 0, -65, 100);
+    currentTrack.music = playSound(racePool, music, {.group = SoundGroup::Music, .loop = 1, .volume = -65});
     const std::string layer = withoutAll(music, ".flac") + "-b.flac";
-    currentTrack.musicAlt = playSound(racePool, layer, 1, 0, 0, 0, -100, 100);
+    currentTrack.musicAlt = playSound(racePool, layer, {.group = SoundGroup::Music, .loop = 1, .volume = -100});
     if (currentTrack.musicAlt < 1) {
         platform::messageBox("error", "music incorrectly set or improperly named. " + layer,
                              platform::MessageIcon::Error);
@@ -181,7 +181,8 @@ bool readAmbience(const Line& line, TrackReading&) {
     const std::string name = line.text(7);
     const int32_t volume = line.number(6), pitch = line.number(5);
     const int32_t toY = line.number(4), fromY = line.number(3), toX = line.number(2), fromX = line.number(1);
-    placeBoxSound(name, {.listener = {listenerX, listenerY},
+    placeBoxSound(name, {.group = SoundGroup::Ambience,
+                         .listener = {listenerX, listenerY},
                          .from = {fromX, fromY},
                          .to = {toX, toY},
                          .pitch = pitch,

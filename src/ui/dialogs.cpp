@@ -13,7 +13,8 @@ namespace {
 
 int32_t playDialogSound(const std::string& name, int32_t volume, int32_t loop) {
     if (name.empty()) return -1;
-    return playSound(interfacePool, name, loop, 0, 0, 0, static_cast<float>(volume), 100);
+    return playSound(interfacePool, name,
+                     {.group = SoundGroup::Interface, .loop = loop, .volume = static_cast<float>(volume)});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "platform/clock.h"
 #include "ui/input.h"
+#include "ui/music_volume.h"
 #include "ui/speech.h"
 
 namespace tarvex {
@@ -19,7 +20,6 @@ namespace {
 // Menus and their music live on the interface pool.
 constexpr int32_t fadeSteps = 45;
 constexpr int32_t pageJump = 21;  // items skipped by Page Up and Page Down
-constexpr int32_t quietestMusic = -10;
 
 // The letter search reads the US layout by physical position. The last
 // entry, code 96, is an extra key some keyboards report beside the grave key.
@@ -51,7 +51,7 @@ constexpr TypedKey typedKeys[] = {
 int32_t nowMs() { return platform::clockMs(); }
 
 void playInterfaceSound(const std::string& name) {
-    if (!name.empty()) playSound(interfacePool, name, 0, 0, 0, 0, 0, 100);
+    if (!name.empty()) playSound(interfacePool, name, {.group = SoundGroup::Interface});
 }
 
 // Lengths count UTF-16 code units, so the rest time before a description
@@ -84,7 +84,7 @@ void announceCurrentItem() {
         speak(item.label);
     } else {
         stopSound(interfacePool, menuState.itemSound);
-        menuState.itemSound = playSound(interfacePool, item.id, 0, 0, 0, 0, 0, 100);
+        menuState.itemSound = playSound(interfacePool, item.id, {.group = SoundGroup::Interface});
     }
     menuState.lastMoveTime = nowMs();
 }
@@ -118,7 +118,7 @@ void fadeOutMusic() {
     for (int32_t k = 0; k < fadeSteps; ++k) {
         while (nowMs() - last < menuState.fadeStep) pollEvents();
         last = nowMs();
-        setSoundParams(interfacePool, menuState.musicSound, 0, static_cast<float>(menuState.musicVolume - k), 100);
+        setSoundParams(interfacePool, menuState.musicSound, 0, static_cast<float>(musicVolume() - k), 100);
     }
     stopSound(interfacePool, menuState.musicSound);
 }
@@ -137,7 +137,6 @@ bool arrowStep(int code, bool canRepeat) {
 
 void resetMenu() {
     MenuState fresh;
-    fresh.musicVolume = menuState.musicVolume;
     if (menuState.keepMusic == 1) {
         fresh.musicName = menuState.musicName;
         fresh.musicSound = menuState.musicSound;
@@ -231,12 +230,7 @@ void menuMusicKeys() {
     MenuState& m = menuState;
     if (nowMs() - m.lastFadeStep >= m.fadeStep && musicPlaying()) {
         m.lastFadeStep = nowMs();
-        const int32_t before = m.musicVolume;
-        if (keyDown(key::PageDown) && m.musicVolume > quietestMusic) --m.musicVolume;
-        if (keyDown(key::PageUp) && m.musicVolume < 0) ++m.musicVolume;
-        if (m.musicVolume != before) {
-            setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(m.musicVolume), 100);
-        }
+        if (musicVolumeKeyStep()) setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(musicVolume()), 100);
     }
 }
 
@@ -309,7 +303,8 @@ std::string runMenu(const std::string& intro, const MenuOptions& options) {
     speak(intro.empty() ? m.items[m.currentIndex].label : intro + " " + m.items[m.currentIndex].label);
     const std::string& music = options.music;
     if (!music.empty() && music != m.musicName && !musicPlaying()) {
-        m.musicSound = playSound(interfacePool, music, 1, 0, 0, 0, static_cast<float>(m.musicVolume), 100);
+        m.musicSound = playSound(interfacePool, music,
+                                 {.group = SoundGroup::Music, .loop = 1, .volume = static_cast<float>(musicVolume())});
         m.musicName = music;
     }
     m.repeating = 0;

@@ -31,7 +31,6 @@ struct MenuState {
     int32_t musicSound = 0;
     int32_t fadeStep = 45;         // ms between volume steps
     int32_t lastFadeStep = 0;
-    int32_t musicVolume = -6;      // -10..0, one unit per dB
     int32_t descriptionSpoken = 0;
     int32_t lastMoveTime = 0;
     int32_t randomMoveSound = 0;

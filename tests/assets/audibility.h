@@ -23,6 +23,7 @@
 #include "platform/headless/headless_audio.h"
 #include "race/bike_sounds.h"
 #include "race/race.h"
+#include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/element_sounds.h"
 #include "ui/menu.h"
@@ -91,9 +92,9 @@ inline void startScene(Scene scene, int32_t ventPitch = 115) {
     startBikeSounds();
     refreshEngineSounds(raceBike);
     refreshWheelsAndWind();
-    const MusicLevels music = musicLevels(menuState.musicVolume, raceBike);
-    currentTrack.music = playSound(0, "music1.flac", 1, 0, 0, 0, float(music.main), 100);
-    currentTrack.musicAlt = playSound(0, "music1-b.flac", 1, 0, 0, 0, float(music.alt), 100);
+    const MusicLevels music = musicLevels(settings.musicVolume, raceBike);
+    currentTrack.music = playSound(0, "music1.flac", {.group = SoundGroup::Music, .loop = 1, .volume = float(music.main)});
+    currentTrack.musicAlt = playSound(0, "music1-b.flac", {.group = SoundGroup::Music, .loop = 1, .volume = float(music.alt)});
     if (scene == Scene::CoolingStrip)  // riding on the strip: inside the vent's box
         placeBoxSound("vent.flac", {.from = {-2, 0}, .to = {2, 4}, .pitch = ventPitch, .loop = 1, .startOffset = 0});
     if (air) {
@@ -168,7 +169,7 @@ inline double worstMargin(const Cue& cue, int32_t distance, const Ears& ground) 
 // The lean alarm, centred (bike level), over a background.
 inline double leanAlarmMargin(const Ears& ground) {
     silence();
-    playSound(0, "tiltalarm.flac", 1, 0, 0, 0, 0, 100);
+    playSound(0, "tiltalarm.flac", {.group = SoundGroup::Bike, .loop = 1});
     const Ears alarm = renderBands(1.0, true);
     silence();
     return margin(alarm, ground);
@@ -188,7 +189,7 @@ struct Clipping {
 
 inline void startBusyMoment() {
     startScene(Scene::HotInTheAir);
-    playSound(0, "tiltalarm.flac", 1, 0, 0, 0, 0, 100);
+    playSound(0, "tiltalarm.flac", {.group = SoundGroup::Bike, .loop = 1});
     playPositionedFlat(0, "ramploop.flac", {.source = {8}, .loop = 1});
     playPositionedFlat(0, "sky_destroyer.flac", {.source = {12}, .loop = 1, .pitch = 110.0f});
 }
@@ -208,7 +209,7 @@ inline Clipping busyMomentClipping(double seconds) {
         for (int done = 0; done < frames; done += block) {
             if (done % (block * 11) == 0)  // a red tick about every 1.1 s, and a landing now and then
                 playPositionedFlat(0, "stoplt3.flac", {.source = {10}});
-            if (done % (block * 15) == 0) playSound(0, "land1.flac", 0, 0, 0, 0, 0, 100);
+            if (done % (block * 15) == 0) playSound(0, "land1.flac", {.group = SoundGroup::Bike});
             std::vector<float> part(size_t(block) * 2);
             if (pass == 0) {
                 audio::mixVoicesUnlimited(part.data(), block);

@@ -21,10 +21,10 @@ TEST(OutputPeriod, StartsFromTheSmallestUnlessAValidSizeIsAsked) {
         int frames;
         bool asked, complains;
     } cases[] = {
-        {nullptr, 256, false, false}, {"", 256, false, false},    {"256", 256, true, false},
-        {"512", 512, true, false},    {"1024", 1024, true, false}, {"300", 256, false, true},
-        {"2048", 256, false, true},   {"512 ", 256, false, true},  {"big", 256, false, true},
-        {"-512", 256, false, true},
+        {nullptr, 128, false, false}, {"", 128, false, false},     {"128", 128, true, false},
+        {"256", 256, true, false},    {"512", 512, true, false},    {"1024", 1024, true, false},
+        {"300", 128, false, true},    {"2048", 128, false, true},   {"512 ", 128, false, true},
+        {"big", 128, false, true},    {"-512", 128, false, true},
     };
     for (const Case& c : cases) {
         const PeriodPlan plan = planPeriod(c.value);
@@ -47,12 +47,12 @@ TEST(OutputPeriod, StepsUpPastRefusedSizesAndTakesWhatTheDeviceGrants) {
         int asked, granted, firstRefused;
         const char* lineHas;
     } cases[] = {
-        {"all taken", 256, {}, 0, 256, 256, 0, "256 frames (5.3 ms) at 48000 Hz"},
-        {"256 refused", 256, {256}, 0, 512, 512, 256, "512 frames (10.7 ms) at 48000 Hz (256 frames refused)"},
-        {"two refused", 256, {256, 512}, 0, 1024, 1024, 256, "(256 and 512 frames refused)"},
-        {"all refused", 256, {256, 512, 1024}, 0, 0, 0, 256, nullptr},
+        {"all taken", 128, {}, 0, 128, 128, 0, "128 frames (2.7 ms) at 48000 Hz"},
+        {"128 refused", 128, {128}, 0, 256, 256, 128, "256 frames (5.3 ms) at 48000 Hz (128 frames refused)"},
+        {"three refused", 128, {128, 256, 512}, 0, 1024, 1024, 128, "(128 and 256 and 512 frames refused)"},
+        {"all refused", 128, {128, 256, 512, 1024}, 0, 0, 0, 128, nullptr},
         {"asked 512", 512, {256}, 0, 512, 512, 0, "512 frames (10.7 ms) at 48000 Hz (as TARVEX_AUDIO_FRAMES asks)"},
-        {"adapted", 256, {}, 240, 256, 240, 0, "240 frames (5.0 ms) at 48000 Hz (the device's choice for 256 asked)"},
+        {"adapted", 128, {}, 240, 128, 240, 0, "240 frames (5.0 ms) at 48000 Hz (the device's choice for 128 asked)"},
     };
     for (const Case& c : cases) {
         std::vector<int> tried;
@@ -68,7 +68,7 @@ TEST(OutputPeriod, StepsUpPastRefusedSizesAndTakesWhatTheDeviceGrants) {
         EXPECT_EQ(opening.firstRefused, c.firstRefused) << c.what;
         EXPECT_EQ(tried.back(), c.asked != 0 ? c.asked : 1024) << c.what;  // nothing tried after a grant
         if (c.lineHas == nullptr) continue;
-        const PeriodStart start = c.first == 256 ? PeriodStart::Smallest : PeriodStart::Requested;
+        const PeriodStart start = c.first == 128 ? PeriodStart::Smallest : PeriodStart::Requested;
         const std::string line = periodLine("alsa", opening, start, 0);
         EXPECT_EQ(line.rfind("tarvex: sound through alsa: ", 0), 0u) << line;
         EXPECT_NE(line.find(c.lineHas), std::string::npos) << line;
@@ -78,16 +78,27 @@ TEST(OutputPeriod, StepsUpPastRefusedSizesAndTakesWhatTheDeviceGrants) {
     const std::string afterUnderruns =
         periodLine("pulseaudio", {.asked = 512, .granted = 512}, PeriodStart::Underruns, 256);
     EXPECT_NE(afterUnderruns.find("(after repeated underruns at 256 frames)"), std::string::npos) << afterUnderruns;
+
+    // An output that cannot play at all is not tried at larger sizes.
+    std::vector<int> tried;
+    const PeriodOpening none = openAtPeriod(128, [&tried](int frames) {
+        tried.push_back(frames);
+        return -1;
+    });
+    EXPECT_EQ(none.granted, 0);
+    EXPECT_EQ(tried, std::vector<int>{128});
 }
 
 TEST(OutputPeriod, TriesSoundServersBeforeTheCardAndHonoursTheBackendNamed) {
     using Order = std::vector<std::string>;
     const Order sdlOrder = {"pulseaudio", "alsa", "sndio", "pipewire", "dsp", "disk", "dummy"};
-    EXPECT_EQ(backendOrder(sdlOrder, nullptr), (Order{"pipewire", "pulseaudio", "alsa", ""}));
-    EXPECT_EQ(backendOrder(sdlOrder, ""), (Order{"pipewire", "pulseaudio", "alsa", ""}));
-    EXPECT_EQ(backendOrder({"pulseaudio", "alsa", "dsp"}, nullptr), (Order{"pulseaudio", "alsa", ""}));
-    EXPECT_EQ(backendOrder({"dsp", "disk"}, nullptr), (Order{""}));
+    EXPECT_EQ(backendOrder(sdlOrder, nullptr), (Order{ownPipeWire, "pipewire", "pulseaudio", "alsa", ""}));
+    EXPECT_EQ(backendOrder(sdlOrder, ""), (Order{ownPipeWire, "pipewire", "pulseaudio", "alsa", ""}));
+    EXPECT_EQ(backendOrder({"pulseaudio", "alsa", "dsp"}, nullptr), (Order{ownPipeWire, "pulseaudio", "alsa", ""}));
+    EXPECT_EQ(backendOrder({"dsp", "disk"}, nullptr), (Order{ownPipeWire, ""}));
     EXPECT_EQ(backendOrder(sdlOrder, "disk"), (Order{""})) << "the named backend, through the library's own choice";
+    EXPECT_EQ(backendOrder(sdlOrder, "pipewire"), (Order{""})) << "the library's own PipeWire";
+    EXPECT_EQ(backendOrder(sdlOrder, ownPipeWire), (Order{ownPipeWire}));
 }
 
 // Feeds a watch callbacks of 256 frames, one every period plus the given
@@ -100,7 +111,9 @@ std::vector<int> repeatedAt(const std::vector<int64_t>& latenessUs, double clock
     double nowUs = 1'000'000;
     for (size_t i = 0; i < latenessUs.size(); ++i) {
         nowUs += periodUs + static_cast<double>(latenessUs[i]);
-        if (noteCallback(watch, static_cast<int64_t>(nowUs), 256)) reports.push_back(static_cast<int>(i));
+        if (noteCallback(watch, static_cast<int64_t>(nowUs), 256) == Underrun::Repeated) {
+            reports.push_back(static_cast<int>(i));
+        }
     }
     return reports;
 }
@@ -162,12 +175,12 @@ TEST_F(VirtualOutput, OpensAtTheFirstSizeTheDeviceTakes) {
         int frames;
         const char* lineHas;
     } cases[] = {
-        {nullptr, {}, 256, "256 frames (5.3 ms) at 48000 Hz"},
-        {nullptr, {256}, 512, "(256 frames refused)"},
-        {nullptr, {256, 512, 1024}, 0, "no audio device"},
+        {nullptr, {}, 128, "128 frames (2.7 ms) at 48000 Hz"},
+        {nullptr, {128}, 256, "(128 frames refused)"},
+        {nullptr, {128, 256, 512, 1024}, 0, "no audio device"},
         {"1024", {}, 1024, "(as TARVEX_AUDIO_FRAMES asks)"},
         {"512", {512}, 1024, "(as TARVEX_AUDIO_FRAMES asks; 512 frames refused)"},
-        {"100", {}, 256, "tarvex: TARVEX_AUDIO_FRAMES=100 is not 256, 512 or 1024; using 256."},
+        {"100", {}, 128, "tarvex: TARVEX_AUDIO_FRAMES=100 is not 128, 256, 512 or 1024; using 128."},
     };
     for (const Case& c : cases) {
         headless::resetAudio();
@@ -185,50 +198,100 @@ TEST_F(VirtualOutput, OpensAtTheFirstSizeTheDeviceTakes) {
     }
 }
 
+// Three stalls of ms within a second, each long enough to run the device
+// dry, once the output has played a moment (its first request only starts
+// the timing).
+void stallThreeTimes(int32_t ms) {
+    headless::advance(100);
+    for (int i = 0; i < 3; ++i) {
+        headless::stallOutput(ms);
+        headless::advance(300);
+    }
+}
+
 TEST_F(VirtualOutput, RepeatedUnderrunsMoveItUpAndHiccupsDoNot) {
     openAudioOutput();
-    ASSERT_EQ(headless::outputPeriodFrames(), 256);
+    ASSERT_EQ(headless::outputPeriodFrames(), 128);
     // A stall of 20 ms every four seconds: one at a time, the device keeps its size.
     for (int i = 0; i < 5; ++i) {
         headless::stallOutput(20);
         headless::advance(4000);
     }
-    EXPECT_EQ(headless::outputPeriodFrames(), 256);
+    EXPECT_EQ(headless::outputPeriodFrames(), 128);
     EXPECT_EQ(headless::outputLines().size(), 1u);
 
-    // Three stalls within a second: the next size.
-    for (int i = 0; i < 3; ++i) {
-        headless::stallOutput(20);
-        headless::advance(300);
-    }
-    EXPECT_EQ(headless::outputPeriodFrames(), 512);
-    EXPECT_NE(lastLine().find("512 frames (10.7 ms) at 48000 Hz (after repeated underruns at 256 frames)"),
+    stallThreeTimes(20);
+    EXPECT_EQ(headless::outputPeriodFrames(), 256);
+    EXPECT_NE(lastLine().find("256 frames (5.3 ms) at 48000 Hz (after repeated underruns at 128 frames)"),
               std::string::npos)
         << lastLine();
-    // At 512 a stall of 8 ms is within the device's spare period.
+    // At 256 a stall of 4 ms is within the device's spare period.
     for (int i = 0; i < 5; ++i) {
-        headless::stallOutput(8);
+        headless::stallOutput(4);
         headless::advance(300);
     }
-    EXPECT_EQ(headless::outputPeriodFrames(), 512);
+    EXPECT_EQ(headless::outputPeriodFrames(), 256);
     // Longer stalls take it to the largest size, where it stays.
-    for (int i = 0; i < 9; ++i) {
-        headless::stallOutput(40);
-        headless::advance(300);
-    }
+    for (int i = 0; i < 4; ++i) stallThreeTimes(40);
     EXPECT_EQ(headless::outputPeriodFrames(), 1024);
     EXPECT_NE(lastLine().find("(after repeated underruns at 512 frames)"), std::string::npos) << lastLine();
-    EXPECT_EQ(headless::outputLines().size(), 3u);
+    EXPECT_EQ(headless::outputLines().size(), 4u);
+}
+
+TEST_F(VirtualOutput, ASizeSteppedUpToComesBackDownAfterAQuietSpell) {
+    openAudioOutput();
+    stallThreeTimes(20);
+    ASSERT_EQ(headless::outputPeriodFrames(), 256);
+    // A single underrun starts the quiet spell again.
+    headless::advance(20'000);
+    headless::stallOutput(20);
+    headless::advance(20'000);
+    EXPECT_EQ(headless::outputPeriodFrames(), 256);
+    headless::advance(10'500);
+    EXPECT_EQ(headless::outputPeriodFrames(), 128);
+    EXPECT_EQ(lastLine(),
+              "tarvex: sound through headless: 128 frames (2.7 ms) at 48000 Hz (back down after 30 s without "
+              "underruns at 256 frames)");
+
+    // The smaller size underruns again: up, and down once more after a
+    // quiet spell; when it fails a second time it is not tried again.
+    stallThreeTimes(20);
+    EXPECT_EQ(headless::outputPeriodFrames(), 256);
+    headless::advance(31'000);
+    EXPECT_EQ(headless::outputPeriodFrames(), 128);
+    stallThreeTimes(20);
+    headless::advance(600'000);
+    EXPECT_EQ(headless::outputPeriodFrames(), 256);
+    EXPECT_EQ(headless::outputLines().size(), 6u);
+}
+
+TEST_F(VirtualOutput, ItNeverStepsBelowTheSizeItOpenedAt) {
+    struct Case {
+        const char* variable;
+        std::vector<int> refused;
+        int opened, afterStalls, afterQuiet;
+    } cases[] = {
+        {nullptr, {128}, 256, 512, 256},   // the device refused 128 at the start
+        {"256", {}, 256, 256, 256},        // the player's size never moves
+    };
+    for (const Case& c : cases) {
+        headless::resetAudio();
+        if (c.variable != nullptr) setenv(periodVariable, c.variable, 1);
+        headless::refuseOutputPeriods(c.refused);
+        openAudioOutput();
+        EXPECT_EQ(headless::outputPeriodFrames(), c.opened);
+        stallThreeTimes(20);
+        EXPECT_EQ(headless::outputPeriodFrames(), c.afterStalls);
+        headless::advance(200'000);
+        EXPECT_EQ(headless::outputPeriodFrames(), c.afterQuiet);
+        unsetenv(periodVariable);
+    }
 }
 
 TEST_F(VirtualOutput, ASizeThePlayerAskedForIsKeptThroughUnderruns) {
     setenv(periodVariable, "256", 1);
     openAudioOutput();
-    headless::advance(100);
-    for (int i = 0; i < 9; ++i) {
-        headless::stallOutput(20);
-        headless::advance(300);
-    }
+    for (int i = 0; i < 3; ++i) stallThreeTimes(20);
     EXPECT_EQ(headless::outputPeriodFrames(), 256);
     EXPECT_EQ(headless::outputLines(),
               (std::vector<std::string>{
@@ -239,11 +302,8 @@ TEST_F(VirtualOutput, ASizeThePlayerAskedForIsKeptThroughUnderruns) {
 TEST_F(VirtualOutput, ARefusedLargerSizeIsSkippedOnTheWayUp) {
     headless::refuseOutputPeriods({512});
     openAudioOutput();
-    headless::advance(100);
-    for (int i = 0; i < 3; ++i) {
-        headless::stallOutput(20);
-        headless::advance(300);
-    }
+    stallThreeTimes(20);
+    stallThreeTimes(20);
     EXPECT_EQ(headless::outputPeriodFrames(), 1024);
     EXPECT_NE(lastLine().find("(after repeated underruns at 256 frames; 512 frames refused)"), std::string::npos)
         << lastLine();

@@ -92,12 +92,12 @@ TEST_F(SoundLoaderTest, EntriesThatGiveNoSoundFailQuietly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(playSound(0, c.name, 0, 0, 0, 0, 0, 100), -1);
+        EXPECT_EQ(playSound(0, c.name, {}), -1);
         EXPECT_EQ(soundCache.size(), c.cacheAfter);
     }
     EXPECT_TRUE(soundCache[1].data.empty());
     EXPECT_EQ(soundCache[2].data.size(), 400u);
-    EXPECT_GE(playSound(0, "ok.flac", 0, 0, 0, 0, 0, 100), 1);
+    EXPECT_GE(playSound(0, "ok.flac", {}), 1);
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
 }
 
@@ -108,7 +108,7 @@ TEST_F(SoundLoaderTest, APackThatDoesNotOpenLeavesThePoolAsItWas) {
     setPoolPack(0, "missing.dat");
     setPoolPack(0, "notapack.dat");
     EXPECT_TRUE(poolPackOpen(0));
-    EXPECT_GE(playSound(0, "ok.flac", 0, 0, 0, 0, 0, 100), 1);
+    EXPECT_GE(playSound(0, "ok.flac", {}), 1);
 
     setPoolPack(0, "");
     setPoolPack(0, "notapack.dat");
@@ -116,7 +116,7 @@ TEST_F(SoundLoaderTest, APackThatDoesNotOpenLeavesThePoolAsItWas) {
     // Without a pack a sound is a loose file; the pack's entry is not one.
     std::string error;
     ASSERT_TRUE(headless::loadScript("press Return", error)) << error;
-    EXPECT_EQ(playSound(0, "other.flac", 0, 0, 0, 0, 0, 100), -1);
+    EXPECT_EQ(playSound(0, "other.flac", {}), -1);
     ASSERT_EQ(headless::eventsOf("msgbox").size(), 1u);
     EXPECT_EQ(headless::eventsOf("msgbox")[0].get("text"), "no file other.flac");
 }

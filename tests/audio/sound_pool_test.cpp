@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "audio/audio_fixtures.h"
+#include "audio/mixer.h"
 #include "audio/sound_device.h"
 #include "audio/sound_loader.h"
 #include "audio/sound_pool.h"
@@ -54,58 +55,58 @@ protected:
 TEST_F(SoundPoolTest, SixHundredAndOneLoopsFillAPool) {
     std::vector<int32_t> ids;
     for (int i = 0; i < 601; ++i) {
-        ids.push_back(playSound(0, "tone.wav", 1, 0, 0, 0, 0, 100));
+        ids.push_back(playSound(0, "tone.wav", {.loop = 1}));
         ASSERT_GE(ids.back(), 1) << i;
         ASSERT_LE(ids.back(), 999999999);
     }
-    EXPECT_EQ(playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100), -1);
+    EXPECT_EQ(playSound(0, "tone.wav", {}), -1);
     EXPECT_EQ(playPositionedFlat(0, "tone.wav", {.loop = 1}), -1);
-    EXPECT_EQ(playSound(1, "tone.wav", 1, 0, 0, 0, 0, 100) >= 1, true);  // the other pool is separate
+    EXPECT_EQ(playSound(1, "tone.wav", {.loop = 1}) >= 1, true);  // the other pool is separate
     EXPECT_EQ(stopSound(0, ids[300]), 1);
     EXPECT_EQ(stopSound(0, ids[300]), 0);
-    EXPECT_GE(playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100), 1);
+    EXPECT_GE(playSound(0, "tone.wav", {}), 1);
     EXPECT_EQ(headless::eventsOf("sound").size(), 603u);
 }
 
 TEST_F(SoundPoolTest, FinishedOneShotsStayUntilTheirSlotIsReused) {
-    const int32_t first = playSound(0, "blip.wav", 0, 0, 0, 0, 0, 100);
+    const int32_t first = playSound(0, "blip.wav", {});
     headless::advance(100);
     EXPECT_EQ(isSoundActive(0, first), 0);
     EXPECT_EQ(stopSound(0, first), 1);  // finished, but still live
 
-    const int32_t second = playSound(0, "blip.wav", 0, 0, 0, 0, 0, 100);
+    const int32_t second = playSound(0, "blip.wav", {});
     headless::advance(100);
-    const int32_t reuser = playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100);  // takes the finished slot
+    const int32_t reuser = playSound(0, "tone.wav", {});  // takes the finished slot
     EXPECT_EQ(stopSound(0, second), 0);
     EXPECT_EQ(isSoundPlaying(0, reuser), 1);
 
     // A kept one-shot is never recycled: the next play goes past it.
     stopSound(0, reuser);
-    const int32_t kept = playSound(0, "blip.wav", 0, 1, 0, 0, 0, 100);
+    const int32_t kept = playSound(0, "blip.wav", {.keep = 1});
     headless::advance(100);
-    for (int i = 0; i < 3; ++i) playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100);
+    for (int i = 0; i < 3; ++i) playSound(0, "tone.wav", {});
     EXPECT_EQ(soundSourceInfo(0, kept).found, true);
 }
 
 TEST_F(SoundPoolTest, APausedOneShotEscapesTheSweepButNotAllocation) {
-    const int32_t finished = playSound(0, "blip.wav", 0, 0, 0, 0, 0, 100);  // slot 0
-    const int32_t paused = playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100);    // slot 1
+    const int32_t finished = playSound(0, "blip.wav", {});  // slot 0
+    const int32_t paused = playSound(0, "tone.wav", {});    // slot 1
     EXPECT_EQ(pauseSound(0, paused), 1);
     EXPECT_EQ(pauseSound(0, paused), 0);
     headless::advance(100);
     // The third allocation sweeps: the finished one-shot goes, the paused one stays.
-    const int32_t third = playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100);
+    const int32_t third = playSound(0, "tone.wav", {});
     EXPECT_EQ(stopSound(0, finished), 0);
     EXPECT_TRUE(soundSourceInfo(0, paused).found);
     EXPECT_EQ(stateOf(paused), SoundState::Paused);
     // Not playing, so the next allocation may take it.
-    EXPECT_GE(playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100), 1);
+    EXPECT_GE(playSound(0, "tone.wav", {}), 1);
     EXPECT_FALSE(soundSourceInfo(0, paused).found);
     EXPECT_EQ(isSoundPlaying(0, third), 1);
 }
 
 TEST_F(SoundPoolTest, PausedLoopsAreActiveButNotPlaying) {
-    const int32_t loop = playSound(0, "blip.wav", 1, 0, 0, 0, 0, 100);
+    const int32_t loop = playSound(0, "blip.wav", {.loop = 1});
     EXPECT_EQ(resumeSound(0, loop), 0);  // not paused
     EXPECT_EQ(pauseSound(0, loop), 1);
     EXPECT_EQ(isSoundActive(0, loop), 1);
@@ -168,7 +169,7 @@ TEST_F(SoundPoolTest, PositionalLaw) {
 
 TEST_F(SoundPoolTest, ListenerMovesAndBoxChangesRepositionSources) {
     const int32_t ahead = playPositionedFlat(0, "tone.wav", {.source = {20}, .loop = 1});
-    const int32_t music = playSound(0, "tone.wav", 1, 0, 0, -50, -3, 100);
+    const int32_t music = playSound(0, "tone.wav", {.loop = 1, .pan = -50, .volume = -3});
     updateListener(0, 40, 0, 0, 0);
     expectDevice(ahead, -2100, -1700, 44100);
     expectDevice(music, -5000, -300, 44100);  // unpositioned: left alone
@@ -186,9 +187,42 @@ TEST_F(SoundPoolTest, ListenerMovesAndBoxChangesRepositionSources) {
     EXPECT_EQ(soundSourceInfo(0, box).right, 4);
 }
 
+// A group's volume reaches every sound of the group in both pools, those
+// playing and those played later, positioned or not, and no other sound;
+// the sound's own level (what the pool set) is kept beneath it.
+TEST_F(SoundPoolTest, GroupVolumesMoveTheirGroupOnly) {
+    const auto heard = [](int32_t pool, int32_t id) {
+        std::lock_guard guard(audio::voiceTable().lock);
+        return audio::voiceTable().voices[static_cast<uint32_t>(soundSourceInfo(pool, id).sound)].attenuation;
+    };
+    const int32_t engine = playSound(0, "tone.wav", {.group = SoundGroup::Bike, .loop = 1, .volume = -3});
+    const int32_t click = playSound(1, "tone.wav", {.group = SoundGroup::Bike, .loop = 1});
+    const int32_t ramp = playPositionedFlat(0, "tone.wav", {.source = {4}, .loop = 1});
+    setGroupVolume(SoundGroup::Bike, 5);
+    EXPECT_EQ(heard(0, engine), 200);
+    EXPECT_EQ(heard(1, click), 500);
+    EXPECT_EQ(heard(0, ramp), -340);
+    EXPECT_EQ(soundSourceInfo(0, engine).group, SoundGroup::Bike);
+    EXPECT_EQ(platform::soundAttenuation(soundSourceInfo(0, engine).sound), -300);
+    const int32_t later = playSound(0, "tone.wav", {.group = SoundGroup::Bike, .loop = 1, .volume = -10});
+    EXPECT_EQ(heard(0, later), -500);
+    setGroupVolume(SoundGroup::Track, -7);
+    EXPECT_EQ(heard(0, ramp), -1040);
+    updateListener(0, 2, 0, 0, 0);  // the listener's moves keep the group's volume
+    EXPECT_EQ(heard(0, ramp), -870);
+    setGroupVolume(SoundGroup::Bike, 99);  // clamped to the loudest
+    EXPECT_EQ(groupVolume(SoundGroup::Bike), groupVolumeLoudest);
+    setGroupVolume(SoundGroup::Bike, groupVolumeOff);
+    EXPECT_EQ(heard(0, engine), -10000);
+    setGroupVolume(SoundGroup::Bike, 0);
+    setGroupVolume(SoundGroup::Track, 0);
+    EXPECT_EQ(heard(0, engine), -300);
+    EXPECT_EQ(heard(0, ramp), -170);
+}
+
 TEST_F(SoundPoolTest, StartPositionsAndRewind) {
-    const int32_t fromStart = playSound(0, "tone.wav", 0, 0, 0, 0, 0, 100);
-    const int32_t later = playSound(0, "tone.wav", 0, 0, 1500, 0, 0, 100);
+    const int32_t fromStart = playSound(0, "tone.wav", {});
+    const int32_t later = playSound(0, "tone.wav", {.startPosition = 1500});
     EXPECT_EQ(platform::soundPositionMs(soundSourceInfo(0, fromStart).sound), 0.0);
     EXPECT_NEAR(platform::soundPositionMs(soundSourceInfo(0, later).sound), 1500.0, 0.05);
     headless::advance(499);
@@ -235,30 +269,30 @@ TEST_F(SoundPoolTest, RenderedOutputFollowsPanVolumeAndPitch) {
         stopSound(0, id);
         return std::tuple{std::sqrt(left / 48000), std::sqrt(right / 48000), crossings};
     };
-    const auto [fullLeft, fullRight, fullCrossings] = measure(playSound(0, "tone.wav", 1, 0, 0, 0, 0, 100));
+    const auto [fullLeft, fullRight, fullCrossings] = measure(playSound(0, "tone.wav", {.loop = 1}));
     EXPECT_NEAR(fullLeft, 0.5 / std::sqrt(2.0), 0.005);
     EXPECT_NEAR(fullCrossings, 441, 1);
 
-    const auto [panLeft, panRight, panCrossings] = measure(playSound(0, "tone.wav", 1, 0, 0, -100, 0, 100));
+    const auto [panLeft, panRight, panCrossings] = measure(playSound(0, "tone.wav", {.loop = 1, .pan = -100}));
     EXPECT_NEAR(panLeft, fullLeft, fullLeft * 0.001);
     EXPECT_LE(20 * std::log10(panRight / panLeft + 1e-30), -60.0);
 
-    const auto [quietLeft, quietRight, quietCrossings] = measure(playSound(0, "tone.wav", 1, 0, 0, 0, -6, 100));
+    const auto [quietLeft, quietRight, quietCrossings] = measure(playSound(0, "tone.wav", {.loop = 1, .volume = -6}));
     EXPECT_NEAR(quietLeft / fullLeft, 0.5, 0.005);
     EXPECT_NEAR(quietRight / fullRight, 0.5, 0.005);
 
-    const auto [highLeft, highRight, highCrossings] = measure(playSound(0, "tone.wav", 1, 0, 0, 0, 0, 200));
+    const auto [highLeft, highRight, highCrossings] = measure(playSound(0, "tone.wav", {.loop = 1, .pitch = 200}));
     EXPECT_NEAR(highCrossings, 2 * fullCrossings, 2);
     EXPECT_NEAR(highLeft, fullLeft, fullLeft * 0.01);
 }
 
 TEST_F(SoundPoolTest, LooseFilesAreCachedUntilTheCacheIsCleared) {
-    const int32_t first = playSound(1, "tone.wav", 0, 0, 0, 0, 0, 100);
+    const int32_t first = playSound(1, "tone.wav", {});
     EXPECT_GE(first, 1);
     std::filesystem::remove("tone.wav");
     // Served from the cache in any letter case; every play is its own object
     // over one decoding.
-    const int32_t second = playSound(1, "TONE.Wav", 0, 0, 0, 0, 0, 100);
+    const int32_t second = playSound(1, "TONE.Wav", {});
     EXPECT_GE(second, 1);
     EXPECT_NE(soundSourceInfo(1, first).sound, soundSourceInfo(1, second).sound);
     EXPECT_TRUE(headless::eventsOf("msgbox").empty());
@@ -266,8 +300,8 @@ TEST_F(SoundPoolTest, LooseFilesAreCachedUntilTheCacheIsCleared) {
     std::string error;
     ASSERT_TRUE(headless::loadScript("press Return\nwait 10\npress Return", error)) << error;
     clearPool(1, 1);
-    EXPECT_EQ(playSound(1, "tone.wav", 0, 0, 0, 0, 0, 100), -1);
-    EXPECT_EQ(playSound(1, "tone.wav", 0, 0, 0, 0, 0, 100), -1);  // a missing file is tried again
+    EXPECT_EQ(playSound(1, "tone.wav", {}), -1);
+    EXPECT_EQ(playSound(1, "tone.wav", {}), -1);  // a missing file is tried again
     const auto boxes = headless::eventsOf("msgbox");
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].get("title"), "error");
@@ -275,7 +309,7 @@ TEST_F(SoundPoolTest, LooseFilesAreCachedUntilTheCacheIsCleared) {
     EXPECT_EQ(boxes[0].get("icon"), "error");
 
     writeBytes("junk.flac", fx::Bytes(100, 7));  // present but no audio: no box, no sound
-    EXPECT_EQ(playSound(1, "junk.flac", 0, 0, 0, 0, 0, 100), -1);
+    EXPECT_EQ(playSound(1, "junk.flac", {}), -1);
     EXPECT_EQ(headless::eventsOf("msgbox").size(), 2u);
     EXPECT_EQ(headless::eventsOf("sound").size(), 2u);
 }

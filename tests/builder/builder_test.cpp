@@ -315,8 +315,8 @@ TEST_F(BuilderTest, RaceKeysSwitchModesPauseTheMusicAndOpenTheBuildMenu) {
     EXPECT_EQ(raceBike.x, 40) << "back to building where the bike is";
 
     builder.musicName = "menumusic.flac";
-    currentTrack.music = playSound(racePool, "menumusic.flac", 1, 0, 0, 0, -60, 100);
-    currentTrack.musicAlt = playSound(racePool, "menu1_open.flac", 1, 0, 0, 0, -50, 100);
+    currentTrack.music = playSound(racePool, "menumusic.flac", {.loop = 1, .volume = -60});
+    currentTrack.musicAlt = playSound(racePool, "menu1_open.flac", {.loop = 1, .volume = -50});
     press(key::F3);
     EXPECT_EQ(isSoundPlaying(racePool, currentTrack.music), 0);
     EXPECT_EQ(isSoundPlaying(racePool, currentTrack.musicAlt), 0);

@@ -44,6 +44,21 @@ add_test(NAME sound_without_pipewire
          COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/sound_without_pipewire.sh $<TARGET_FILE:tarvex>)
 set_tests_properties(sound_without_pipewire PROPERTIES TIMEOUT 120)
 
+# The real game against private sound servers: a PipeWire without an output
+# device holds no start-up, and each output opens where it should. The tests
+# hide libpipewire from the game with a preloaded library.
+add_library(hide_library MODULE ${CMAKE_SOURCE_DIR}/tests/scripts/hide_library.c)
+target_compile_options(hide_library PRIVATE -fno-sanitize=all)
+target_link_options(hide_library PRIVATE -fno-sanitize=all)
+target_link_libraries(hide_library PRIVATE ${CMAKE_DL_LIBS})
+foreach(case no-sink outputs)
+  add_test(NAME game_with_sound_servers_${case}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/game_with_sound_servers.sh ${case} $<TARGET_FILE:tarvex>
+                   ${CMAKE_BINARY_DIR}/test-packs $<TARGET_FILE:hide_library>)
+  set_tests_properties(game_with_sound_servers_${case} PROPERTIES FIXTURES_REQUIRED shipped_packs
+                       SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+
 # The player stories are run by the simulator program as well, and the
 # autopilot tests run the autopilot, which runs the simulator.
 add_dependencies(test_assets tarvex-sim tarvex-autopilot)

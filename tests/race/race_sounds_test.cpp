@@ -25,7 +25,7 @@ protected:
         for (int band = 0; band <= 8; ++band) writeFile("mc1sp" + std::to_string(band) + ".flac", wav);
         RaceTest::SetUp();
         for (int32_t pool = 0; pool <= 1; ++pool) createPool(pool, 0, 1.05f, 0.85f, 6.0f, 600);
-        const int32_t probe = playSound(0, "probe.flac", 1, 0, 0, 0, 0, 100);
+        const int32_t probe = playSound(0, "probe.flac", {.loop = 1});
         ASSERT_GE(probe, 1) << "the sound pool must play the test's loose files";
         stopSound(0, probe);
     }

@@ -31,7 +31,7 @@ expect_line() {
     fi
 }
 
-expect_line "$(run_game)" "tarvex: sound through alsa: 256 frames (5.3 ms) at 48000 Hz"
+expect_line "$(run_game)" "tarvex: sound through alsa: 128 frames (2.7 ms) at 48000 Hz"
 expect_line "$(run_game TARVEX_AUDIO_FRAMES=1024)" \
     "tarvex: sound through alsa: 1024 frames (21.3 ms) at 48000 Hz (as TARVEX_AUDIO_FRAMES asks)"
 [[ $status -eq 0 ]] && echo "PASS"

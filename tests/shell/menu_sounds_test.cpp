@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "platform/headless/headless.h"
 #include "race/race.h"
+#include "state/globals.h"
 #include "shell/shell_sounds.h"
 #include "support/test_support.h"
 #include "ui/dialogs.h"
@@ -72,7 +73,7 @@ protected:
 };
 
 TEST_F(MenuSounds, MainMenuPlaysItsOpenMoveEnterSoundsAndMusic) {
-    menuState.musicVolume = -6;
+    settings.musicVolume = -6;
     addMenuItem("a", "A", "", 1);
     addMenuItem("b", "B", "", 1);
     script("wait 100\npress Down\nwait 10\npress Return\nwait 5000\n");
@@ -114,13 +115,13 @@ TEST_F(MenuSounds, TheLastItemOfAMenuWithABackSoundPlaysItInsteadOfTheEnterSound
 }
 
 TEST_F(MenuSounds, PageKeysSetTheMusicVolumeOneStepPerFadeStep) {
-    menuState.musicVolume = -6;
+    settings.musicVolume = -6;
     addMenuItem("a", "A", "", 1);
     // Volume steps fall every 45 ms from the start of the menu, held key or
     // not: 135, 180 and 225 ms with Page Down held, 405 ms with Page Up.
     script("wait 100\nhold PageDown 130\nwait 170\nhold PageUp 20\npress Escape\nwait 5000\n");
     runMenu("Hi.", {.music = "menumusic.flac", .repeatInterval = 130});
-    EXPECT_EQ(menuState.musicVolume, -8);
+    EXPECT_EQ(settings.musicVolume, -8);
 }
 
 TEST_F(MenuSounds, DialogReplaysAOneShotWithPButNotALoop) {
@@ -167,7 +168,7 @@ TEST_F(MenuSounds, LearnSoundsVariesTheMoveSoundAndKeepsOneLandingPerDialog) {
 }
 
 TEST_F(MenuSounds, ExitPromptPausesTheRaceAndClearsItOnYes) {
-    const int32_t engine = playSound(0, "engine1.flac", 1, 0, 0, 0, 0, 100);
+    const int32_t engine = playSound(0, "engine1.flac", {.loop = 1});
     ASSERT_GT(engine, 0);
     script("press Escape\n");
     EXPECT_FALSE(exitPrompt());

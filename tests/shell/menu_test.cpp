@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "state/globals.h"
 #include "support/test_support.h"
 #include "ui/input.h"
 #include "ui/menu.h"
@@ -69,7 +70,7 @@ TEST_F(MenuTest, ItemsFillTheEmptySlotThenGrowAndAnEmptyLabelIsTheId) {
 }
 
 TEST_F(MenuTest, ResetKeepsTheVolumeAndKeptMusicOnly) {
-    menuState.musicVolume = -9;
+    settings.musicVolume = -9;
     menuState.musicName = "shop.flac";
     menuState.musicSound = 77;
     menuState.keepMusic = 1;
@@ -78,7 +79,7 @@ TEST_F(MenuTest, ResetKeepsTheVolumeAndKeptMusicOnly) {
     addMenuItem("a", "A", "", 1);
     addMenuItem("b", "B", "", 1);
     resetMenu();
-    EXPECT_EQ(menuState.musicVolume, -9);
+    EXPECT_EQ(settings.musicVolume, -9);
     EXPECT_EQ(menuState.musicName, "shop.flac");
     EXPECT_EQ(menuState.musicSound, 77);
     EXPECT_EQ(menuState.keepMusic, 0);
@@ -88,7 +89,7 @@ TEST_F(MenuTest, ResetKeepsTheVolumeAndKeptMusicOnly) {
     resetMenu();  // without keepMusic the music is forgotten
     EXPECT_EQ(menuState.musicName, "");
     EXPECT_EQ(menuState.musicSound, 0);
-    EXPECT_EQ(menuState.musicVolume, -9);
+    EXPECT_EQ(settings.musicVolume, -9);
 }
 
 TEST_F(MenuTest, ArrowsStopAtTheEndsRepeatingTheEndItemAndHomeEndJump) {

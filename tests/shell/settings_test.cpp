@@ -38,10 +38,10 @@ TEST(Settings, ReadsKeysWhateverTheirCaseCommentsGroupsAndJunk) {
     for (const auto& c : cases) {
         test::TempWorkDir dir;
         test::writeFile("zodezaro.ini", c.content);
-        menuState.musicVolume = 99;
+        settings.musicVolume = 99;
         settings.skipReadDialogs = 99;
         readSettings();
-        EXPECT_EQ(menuState.musicVolume, c.musicVolume) << c.name;
+        EXPECT_EQ(settings.musicVolume, c.musicVolume) << c.name;
         EXPECT_EQ(settings.skipReadDialogs, c.skipReadDialogs) << c.name;
     }
 }
@@ -49,33 +49,33 @@ TEST(Settings, ReadsKeysWhateverTheirCaseCommentsGroupsAndJunk) {
 TEST(Settings, AMissingOrHugeFileIsReadAsFarAsItMakesSense) {
     test::TempWorkDir dir;
     readSettings();
-    EXPECT_EQ(menuState.musicVolume, -6);
+    EXPECT_EQ(settings.musicVolume, -6);
     EXPECT_EQ(settings.skipReadDialogs, 0);
 
     // Only the start of a file many megabytes long is read.
     test::writeFile("zodezaro.ini", "MusicVolume = -2\r\n" + std::string(8 << 20, '\xff') + "\r\nSkipReadDialogs = 1\r\n");
     readSettings();
-    EXPECT_EQ(menuState.musicVolume, -2);
+    EXPECT_EQ(settings.musicVolume, -2);
     EXPECT_EQ(settings.skipReadDialogs, 0);
 
     std::filesystem::remove("zodezaro.ini");
     std::filesystem::create_directory("zodezaro.ini");  // not even a file
     readSettings();
-    EXPECT_EQ(menuState.musicVolume, -6);
+    EXPECT_EQ(settings.musicVolume, -6);
 }
 
 TEST(Settings, WritesTheFileExactlyAndReplacesTheOldOneWhole) {
     test::TempWorkDir dir;
     test::writeFile("zodezaro.ini", std::string(500, 'x'));
-    menuState.musicVolume = -9;
+    settings.musicVolume = -9;
     settings.skipReadDialogs = 1;
     writeSettings();
     EXPECT_EQ(test::readFile("zodezaro.ini"), bom + "\r\nMusicVolume = -9\r\nSkipReadDialogs = 1\r\n");
     EXPECT_FALSE(std::filesystem::exists("zodezaro.ini.tmp"));
-    menuState.musicVolume = 0;
+    settings.musicVolume = 0;
     settings.skipReadDialogs = 0;
     readSettings();
-    EXPECT_EQ(menuState.musicVolume, -9);
+    EXPECT_EQ(settings.musicVolume, -9);
     EXPECT_EQ(settings.skipReadDialogs, 1);
 }
 
@@ -86,15 +86,15 @@ TEST(Settings, AreWrittenThroughALinkToItsTarget) {
     test::TempWorkDir dir;
     std::filesystem::create_directory("shared");
     std::filesystem::create_symlink(dir.path() / "shared" / "mine.ini", "zodezaro.ini");
-    menuState.musicVolume = -4;
+    settings.musicVolume = -4;
     settings.skipReadDialogs = 1;
     writeSettings();
     EXPECT_TRUE(std::filesystem::is_symlink("zodezaro.ini"));
     EXPECT_EQ(test::readFile("shared/mine.ini"), bom + "\r\nMusicVolume = -4\r\nSkipReadDialogs = 1\r\n");
     EXPECT_FALSE(std::filesystem::exists("shared/mine.ini.tmp"));
-    menuState.musicVolume = 0;
+    settings.musicVolume = 0;
     readSettings();
-    EXPECT_EQ(menuState.musicVolume, -4);
+    EXPECT_EQ(settings.musicVolume, -4);
 }
 
 // Killed at any moment while writing, the folder holds the complete old
@@ -104,21 +104,21 @@ TEST(Settings, SurviveBeingKilledWhileWriting) {
     const auto textFor = [](int32_t volume) {
         return bom + "\r\nMusicVolume = " + std::to_string(volume) + "\r\nSkipReadDialogs = 0\r\n";
     };
-    menuState.musicVolume = 0;
+    settings.musicVolume = 0;
     settings.skipReadDialogs = 0;
     writeSettings();
     test::killRepeatedly(
         500, 2000, 11,
         [] {
             for (int32_t volume = 1;; ++volume) {
-                menuState.musicVolume = -(volume % 100000);
+                settings.musicVolume = -(volume % 100000);
                 writeSettings();
             }
         },
         [&textFor](int kill) {
             const std::string text = test::readFile("zodezaro.ini");
             readSettings();
-            ASSERT_EQ(text, textFor(menuState.musicVolume)) << "after kill " << kill;
+            ASSERT_EQ(text, textFor(settings.musicVolume)) << "after kill " << kill;
         });
 }
 

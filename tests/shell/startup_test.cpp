@@ -50,7 +50,7 @@ TEST(StartUp, DrawsMoneyAsAMultipleOfTenInItsRange) {
     }
     EXPECT_EQ(menuState.holdDelay, 350);
     EXPECT_EQ(menuState.repeatInterval, 50);
-    EXPECT_EQ(menuState.musicVolume, -6);
+    EXPECT_EQ(settings.musicVolume, -6);
     EXPECT_EQ(menuState.fadeStep, 45);
 }
 

@@ -50,7 +50,7 @@ protected:
             }
         }
         freshTrack();
-        const int32_t probe = playSound(0, "probe.flac", 1, 0, 0, 0, 0, 100);
+        const int32_t probe = playSound(0, "probe.flac", {.loop = 1});
         ASSERT_GE(probe, 1) << "the sound pool must play the test's loose files";
         stopSound(0, probe);
         headless::clearEvents();

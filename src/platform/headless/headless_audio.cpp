@@ -19,9 +19,7 @@ namespace {
 
 struct VirtualOutput {
     std::vector<int> refused;
-    platform::PeriodOpening period;  // granted 0 while closed
-    platform::PeriodStart firstStart = platform::PeriodStart::Smallest;
-    bool keptPeriodSaid = false;
+    platform::PeriodSteering steering;  // inUse.granted 0 while closed
     int64_t nowUs = 0;               // the virtual clock, in microseconds
     int64_t openedUs = 0;     // when request 0 was due; moved on when the device runs dry
     int64_t calls = 0;        // requests since the output opened
@@ -40,13 +38,24 @@ int openVirtual(int frames) {
     return std::find(refused.begin(), refused.end(), frames) == refused.end() ? frames : 0;
 }
 
-void startOutput(platform::PeriodOpening period, platform::PeriodStart start, int previousFrames) {
+void restartRequests() {
     VirtualOutput& out = output();
-    out.period = period;
     out.openedUs = out.nowUs;
     out.calls = 0;
     out.watch = platform::UnderrunWatch{};
-    if (period.granted > 0) out.lines.push_back(platform::periodLine("headless", period, start, previousFrames));
+}
+
+// What the real output does at its next event pass; here that is now.
+void steer(platform::Underrun underrun, int64_t atUs) {
+    VirtualOutput& out = output();
+    std::string said;
+    const platform::PeriodMove move = platform::nextPeriodMove(out.steering, underrun, atUs, said);
+    if (!said.empty()) out.lines.push_back(said);
+    if (move.frames == 0) return;
+    const platform::PeriodOpening opening = platform::openAtPeriod(move.frames, openVirtual);
+    const std::string line = platform::noteReopening(out.steering, move, opening, out.nowUs);
+    if (!line.empty()) out.lines.push_back(line);
+    restartRequests();
 }
 
 // Every request that falls due by the virtual clock, each at its own time.
@@ -56,27 +65,18 @@ void startOutput(platform::PeriodOpening period, platform::PeriodStart start, in
 // starts again from it.
 void runOutput() {
     VirtualOutput& out = output();
-    while (out.period.granted > 0) {
-        const int frames = out.period.granted;
+    while (out.steering.inUse.granted > 0) {
+        const int frames = out.steering.inUse.granted;
         const int64_t periodUs = static_cast<int64_t>(frames) * 1'000'000 / platform::mixRate;
         const int64_t dueUs = out.openedUs + out.calls * frames * 1'000'000 / platform::mixRate;
         const int64_t callUs = std::max(dueUs, out.heldUntilUs);
-        if (callUs > out.nowUs) return;
+        if (callUs > out.nowUs) break;
         if (callUs - dueUs > periodUs) out.openedUs += callUs - dueUs;
         ++out.calls;
-        if (!platform::noteCallback(out.watch, callUs, frames)) continue;
-        const int previous = std::max(out.period.asked, frames);
-        const int larger = platform::periodAfterUnderruns(out.period, out.firstStart);
-        if (larger == 0) {
-            if (out.firstStart == platform::PeriodStart::Requested && !out.keptPeriodSaid) {
-                out.lines.push_back(platform::keptPeriodLine(previous));
-            }
-            out.keptPeriodSaid = true;
-            continue;
-        }
-        // The real output reopens at the next event pass; here that is now.
-        startOutput(platform::openAtPeriod(larger, openVirtual), platform::PeriodStart::Underruns, previous);
+        const platform::Underrun underrun = platform::noteCallback(out.watch, callUs, frames);
+        if (underrun != platform::Underrun::None) steer(underrun, callUs);
     }
+    steer(platform::Underrun::None, out.nowUs);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void refuseOutputPeriods(std::vector<int> frames) { output().refused = std::move
 
 void stallOutput(int32_t ms) { output().heldUntilUs = output().nowUs + static_cast<int64_t>(ms) * 1000; }
 
-int outputPeriodFrames() { return output().period.granted; }
+int outputPeriodFrames() { return output().steering.inUse.granted; }
 
 const std::vector<std::string>& outputLines() { return output().lines; }
 
@@ -129,15 +129,17 @@ const bool clockFollowed = [] {
 
 void openAudioOutput() {
     (void)clockFollowed;
-    if (output().period.granted > 0) return;
+    VirtualOutput& out = output();
+    if (out.steering.inUse.granted > 0) return;
     const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
-    if (!plan.complaint.empty()) output().lines.push_back(plan.complaint);
-    output().firstStart = plan.start;
-    startOutput(openAtPeriod(plan.frames, openVirtual), plan.start, 0);
-    if (output().period.granted == 0) output().lines.push_back("tarvex: no audio device; the game runs silently.");
+    if (!plan.complaint.empty()) out.lines.push_back(plan.complaint);
+    const std::string line =
+        noteFirstOpening(out.steering, "headless", plan.start, openAtPeriod(plan.frames, openVirtual), out.nowUs);
+    out.lines.push_back(line.empty() ? "tarvex: no audio device; the game runs silently." : line);
+    restartRequests();
 }
 
-void closeAudioOutput() { output().period = PeriodOpening{}; }
+void closeAudioOutput() { output().steering.inUse = PeriodOpening{}; }
 
 }  // namespace platform
 

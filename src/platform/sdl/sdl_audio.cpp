@@ -1,13 +1,17 @@
-// The real output: SDL's audio thread pulls the mix at 48000 Hz stereo in
-// periods of 256 frames (5.3 ms) where the machine keeps up, so a key press is
-// heard within a few milliseconds; see output_period.h for the steps up.
+// The real output: the mix at 48000 Hz stereo in periods of 128 frames
+// (2.7 ms) where the machine keeps up, so a key press is heard within a few
+// milliseconds; see output_period.h for the steps up and back down. It goes
+// through the game's own PipeWire stream where a PipeWire server plays, else
+// through one of SDL's backends.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,24 +20,24 @@
 #include "audio/output_period.h"
 #include "audio/sound_device.h"
 #include "platform/dialogs.h"
+#include "platform/sdl/audio_output.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace tarvex::platform {
 
 namespace {
 
-SDL_AudioDeviceID outputDevice = 0;
 bool outputTried = false;
-std::string backendInUse;
-PeriodOpening periodInUse;
-PeriodStart firstStart = PeriodStart::Smallest;
-bool keptPeriodSaid = false;
+SDL_AudioDeviceID outputDevice = 0;  // through SDL
+bool ownPipeWireInUse = false;       // through the game's own stream
+PeriodSteering steering;
 // The disk and dummy drivers are no devices: they keep no time to run dry against.
 bool watchingUnderruns = false;
 
-// Touched only by the audio thread while the device runs.
+// Touched only by the audio thread while the output runs.
 UnderrunWatch underrunWatch;
-std::atomic<bool> underrunsRepeated{false};
+// The worst underrun since the main thread last looked.
+std::atomic<int> underrunsSeen{static_cast<int>(Underrun::None)};
 
 int64_t steadyMicros() {
     static const double microsPerCount = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -41,9 +45,7 @@ int64_t steadyMicros() {
 }
 
 void SDLCALL feedOutput(void*, Uint8* stream, int length) {
-    const int frames = length / static_cast<int>(sizeof(float) * mixChannels);
-    if (watchingUnderruns && noteCallback(underrunWatch, steadyMicros(), frames)) underrunsRepeated = true;
-    audio::mixOutput(reinterpret_cast<float*>(stream), frames);
+    sdl::feedMix(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float) * mixChannels));
 }
 
 // Beeps are sound objects like any other; each is released by the next beep
@@ -52,7 +54,7 @@ std::mutex beepLock;
 std::vector<SoundHandle> beeps;
 
 // The frames the device granted for a period size, 0 when it refused.
-int openDevice(int frames) {
+int openDevice(int frames, SDL_AudioDeviceID& device) {
     SDL_AudioSpec wanted{};
     wanted.freq = mixRate;
     wanted.format = AUDIO_F32SYS;
@@ -62,15 +64,138 @@ int openDevice(int frames) {
     SDL_AudioSpec obtained{};
     // The mixer renders any length, so the device may pick a period that
     // suits it; rate, format and channels SDL converts when it must.
-    outputDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    return outputDevice == 0 ? 0 : obtained.samples;
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    return device == 0 ? 0 : obtained.samples;
 }
 
-void startOutput(PeriodStart start, int previousFrames) {
+// Set once a backend did not open in time: its open still waits inside SDL,
+// whose audio can then be neither used nor shut down for the rest of the run.
+bool sdlAudioStuck = false;
+
+// One backend's opening, shared by the main thread and the worker that opens.
+struct BackendOpening {
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;  // the main thread stopped waiting
+    PeriodOpening period;
+    SDL_AudioDeviceID device = 0;
+    std::string driver;
+    std::string error;  // SDL's error text is kept per thread
+};
+
+// Opens SDL's audio through backend ("" for SDL's own choice) at the first
+// size from frames up that it takes, answering the driver's name ("" when
+// none opened). The work runs on a thread of its own so that the main thread
+// can stop waiting after outputOpenLimit.
+std::string openBackendWithin(const std::string& backend, int frames, PeriodOpening& period) {
+    // An SDL thread: SDL keeps per-thread state (its error text) that it
+    // frees only for threads it made.
+    struct Work {
+        std::shared_ptr<BackendOpening> opening;
+        std::string backend;
+        int frames;
+    };
+    auto opening = std::make_shared<BackendOpening>();
+    const auto work = [](void* data) -> int {
+        const std::unique_ptr<Work> job(static_cast<Work*>(data));
+        // Overriding, or an empty SDL_AUDIODRIVER in the environment would
+        // win; without a name, the environment's choice or SDL's own order.
+        if (!job->backend.empty()) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, job->backend.c_str(), SDL_HINT_OVERRIDE);
+        } else {
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        }
+        PeriodOpening period;
+        SDL_AudioDeviceID device = 0;
+        std::string driver;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            period = openAtPeriod(job->frames, [&device](int size) { return openDevice(size, device); });
+            if (period.granted > 0) {
+                driver = SDL_GetCurrentAudioDriver();
+            } else {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+        BackendOpening& opening = *job->opening;
+        std::lock_guard guard(opening.lock);
+        // Too late: the game went on without sound and no longer touches
+        // SDL's audio; a device opened now stays paused.
+        if (opening.abandoned) return 0;
+        opening.period = period;
+        opening.device = device;
+        opening.driver = driver;
+        opening.error = SDL_GetError();
+        opening.done = true;
+        opening.finished.notify_one();
+        return 0;
+    };
+    auto* job = new Work{opening, backend, frames};
+    SDL_Thread* thread = SDL_CreateThread(work, "tarvex-open-sound", job);
+    if (thread == nullptr) {
+        delete job;
+        return "";
+    }
+    SDL_DetachThread(thread);
+    std::unique_lock guard(opening->lock);
+    if (!opening->finished.wait_for(guard, sdl::outputOpenLimit, [&opening] { return opening->done; })) {
+        opening->abandoned = true;
+        sdlAudioStuck = true;
+        std::fprintf(stderr, "tarvex: the sound output through %s did not open within %lld ms; giving it up.\n",
+                     backend.empty() ? "SDL's default" : backend.c_str(),
+                     static_cast<long long>(sdl::outputOpenLimit.count()));
+        return "";
+    }
+    period = opening->period;
+    outputDevice = opening->device;
+    if (opening->driver.empty()) SDL_SetError("%s", opening->error.c_str());
+    return opening->driver;
+}
+
+// The output in use, opened again at another size, closed and started.
+int reopenOutput(int frames) {
+    if (ownPipeWireInUse) return sdl::openPipeWire(frames);
+    return openDevice(frames, outputDevice);
+}
+
+void closeOutput() {
+    if (ownPipeWireInUse) {
+        sdl::closePipeWire();
+    } else if (outputDevice != 0) {
+        // Closing waits for the audio thread to finish its callback.
+        SDL_CloseAudioDevice(outputDevice);
+        outputDevice = 0;
+    }
+}
+
+void startOutput(const std::string& line) {
     underrunWatch = UnderrunWatch{};
-    underrunsRepeated = false;
-    std::fprintf(stderr, "%s\n", periodLine(backendInUse, periodInUse, start, previousFrames).c_str());
-    SDL_PauseAudioDevice(outputDevice, 0);
+    underrunsSeen = static_cast<int>(Underrun::None);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (ownPipeWireInUse) {
+        sdl::startPipeWire();
+    } else {
+        SDL_PauseAudioDevice(outputDevice, 0);
+    }
+}
+
+// Opens one backend of the order; false when it did not open.
+bool openBackend(const std::string& backend, const PeriodPlan& plan) {
+    PeriodOpening period;
+    std::string driver;
+    if (backend == ownPipeWire) {
+        period = openAtPeriod(plan.frames, sdl::openPipeWire);
+        ownPipeWireInUse = period.granted > 0;
+        driver = backend;
+    } else if (backend == "pipewire" && sdl::pipeWireServerUnusable()) {
+        return false;  // the server that just failed the game's own stream would hold SDL's for ever
+    } else {
+        driver = openBackendWithin(backend, plan.frames, period);
+    }
+    if (period.granted == 0) return false;
+    watchingUnderruns = driver != "disk" && driver != "dummy";
+    startOutput(noteFirstOpening(steering, driver, plan.start, period, steadyMicros()));
+    return true;
 }
 
 }  // namespace
@@ -80,59 +205,55 @@ void openAudioOutput() {
     outputTried = true;
     const PeriodPlan plan = planPeriod(std::getenv(periodVariable));
     if (!plan.complaint.empty()) std::fprintf(stderr, "%s\n", plan.complaint.c_str());
-    firstStart = plan.start;
     std::vector<std::string> known;
     for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) known.emplace_back(SDL_GetAudioDriver(i));
     for (const std::string& backend : backendOrder(known, SDL_getenv("SDL_AUDIODRIVER"))) {
-        // Overriding, or an empty SDL_AUDIODRIVER in the environment would
-        // win; without a name, the environment's choice or SDL's own order.
-        if (!backend.empty()) {
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backend.c_str(), SDL_HINT_OVERRIDE);
-        } else {
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        }
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) continue;
-        periodInUse = openAtPeriod(plan.frames, openDevice);
-        if (periodInUse.granted > 0) {
-            backendInUse = SDL_GetCurrentAudioDriver();
-            watchingUnderruns = backendInUse != "disk" && backendInUse != "dummy";
-            startOutput(plan.start, 0);
-            return;
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (openBackend(backend, plan)) return;
+        // A backend stuck in its open leaves SDL unable to try another.
+        if (sdlAudioStuck) break;
     }
-    std::fprintf(stderr, "tarvex: no audio device (%s); the game runs silently.\n", SDL_GetError());
+    std::fprintf(stderr, "tarvex: no audio device (%s); the game runs silently.\n",
+                 sdlAudioStuck ? "none opened in time" : SDL_GetError());
 }
 
-void closeAudioOutput() {
-    if (outputDevice != 0) {
-        SDL_CloseAudioDevice(outputDevice);
-        outputDevice = 0;
-    }
-}
+void closeAudioOutput() { closeOutput(); }
 
 namespace sdl {
 
-void keepSoundFlowing() {
-    if (outputDevice == 0 || !underrunsRepeated.exchange(false)) return;
-    const int previous = std::max(periodInUse.asked, periodInUse.granted);
-    const int larger = periodAfterUnderruns(periodInUse, firstStart);
-    if (larger == 0) {
-        if (firstStart == PeriodStart::Requested && !keptPeriodSaid) {
-            std::fprintf(stderr, "%s\n", keptPeriodLine(previous).c_str());
+void feedMix(float* out, int frames) {
+    if (watchingUnderruns) {
+        const Underrun underrun = noteCallback(underrunWatch, steadyMicros(), frames);
+        // Keep the worst until the main thread looks.
+        int seen = underrunsSeen.load();
+        while (static_cast<int>(underrun) > seen &&
+               !underrunsSeen.compare_exchange_weak(seen, static_cast<int>(underrun))) {
         }
-        keptPeriodSaid = true;
-        return;  // the game plays on as it can
     }
-    // Closing waits for the audio thread to finish its callback.
-    SDL_CloseAudioDevice(outputDevice);
-    periodInUse = openAtPeriod(larger, openDevice);
-    if (periodInUse.granted == 0) {
+    audio::mixOutput(out, frames);
+}
+
+bool releaseAudio() {
+    if (sdlAudioStuck) return false;
+    closeOutput();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return true;
+}
+
+void keepSoundFlowing() {
+    if (steering.inUse.granted == 0) return;
+    const auto underrun = static_cast<Underrun>(underrunsSeen.exchange(static_cast<int>(Underrun::None)));
+    std::string said;
+    const PeriodMove move = nextPeriodMove(steering, underrun, steadyMicros(), said);
+    if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
+    if (move.frames == 0) return;  // the game plays on as it can
+    closeOutput();
+    const std::string line = noteReopening(steering, move, openAtPeriod(move.frames, reopenOutput), steadyMicros());
+    if (line.empty()) {
         std::fprintf(stderr, "tarvex: the audio device could not be opened again (%s); the game runs silently.\n",
-                     SDL_GetError());
+                     ownPipeWireInUse ? "PipeWire" : SDL_GetError());
         return;
     }
-    startOutput(PeriodStart::Underruns, previous);
+    startOutput(line);
 }
 
 }  // namespace sdl

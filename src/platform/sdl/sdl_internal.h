@@ -34,6 +34,10 @@ void deliverSynthesizedSpeech();
 // callback. Called on the main thread at every event wait.
 void keepSoundFlowing();
 
+// Closes the sound output and SDL's audio; false, touching nothing, when an
+// output's open is still stuck inside SDL (then SDL_Quit must not run either).
+bool releaseAudio();
+
 // Speaks text at once, interrupting speech; dialogs use it for their own words.
 void sayNow(const std::string& text);
 

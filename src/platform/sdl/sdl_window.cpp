@@ -196,13 +196,14 @@ void readKeyboard(KeyboardState& down) {
 void releaseDevices() {
     forgetKeys();
     sdl::shutDownSpeech();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const bool audioReleased = sdl::releaseAudio();
     // With the display gone, taking down the window would only reach the
     // dead connection again; the process is about to end anyway.
     if (sdl::displayLost()) return;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
-    SDL_Quit();
+    // SDL_Quit would shut down the audio too, and wait on the open stuck in it.
+    if (audioReleased) SDL_Quit();
 }
 
 void endProcess(int code) {
