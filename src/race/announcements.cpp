@@ -71,7 +71,7 @@ void updateAnnouncements() {
     if (!on()) return;
     watchBike();
     cueFinish();
-    if (announcer.waiting.empty() || stillSpeaking() || engineerTalking()) return;
+    if (announcer.waiting.empty() || speaking() || engineerTalking()) return;
     speak(announcer.waiting.front());
     announcer.waiting.pop_front();
 }

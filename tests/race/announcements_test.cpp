@@ -7,6 +7,7 @@
 
 #include "audio/sound_pool.h"
 #include "platform/keys.h"
+#include "platform/speech_time.h"
 #include "race/announcements.h"
 #include "race/bike_physics.h"
 #include "race/bike_sounds.h"
@@ -148,10 +149,10 @@ TEST_F(Announcements, WaitForThePlayersTextAndTheEngineer) {
     const std::string report = headless::spoken().back();
     const int32_t event = rideUntil([] { return raceBike.redLights == 1; }, 5000);
     ASSERT_GE(event, 0);
-    ASSERT_LT(event, asked + speechDurationMs(report)) << "the light must come while the report is said";
+    ASSERT_LT(event, asked + platform::speechDurationMs(report, platform::gameSpeechRateWpm)) << "the light must come while the report is said";
     const int32_t heard = spokenAt("red light passed");
-    EXPECT_GE(heard, asked + speechDurationMs(report));
-    EXPECT_LE(heard, asked + speechDurationMs(report) + 10);
+    EXPECT_GE(heard, asked + platform::speechDurationMs(report, platform::gameSpeechRateWpm));
+    EXPECT_LE(heard, asked + platform::speechDurationMs(report, platform::gameSpeechRateWpm) + 10);
 
     // ... and the engineer calls just before the next one.
     TearDown();

@@ -19,7 +19,6 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
 #include "ui/input.h"
-#include "ui/speech.h"
 
 namespace tarvex::test {
 
@@ -46,7 +45,6 @@ void resetPlatform(unsigned long long seed) {
     headless::setProcessEndThrows(true);
     seedRandom(seed);
     clearKeyLatches();  // a key latched by an earlier test would swallow the next press
-    forgetLastSpeech();  // the clock starts again: an earlier test's text is not being said
     // No pools, no packs, no cached sounds: a pool left by an earlier test
     // would look for its sounds as loose files and stop at a "no file" box.
     for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);
@@ -82,9 +80,9 @@ std::filesystem::path storyPath(const std::string& name) {
 std::string storyScript(const std::string& name) { return readFile(storyPath(name)); }
 
 SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
-                            unsigned long long seed) {
-    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed ") + std::to_string(seed) +
-                                " --dir '" + folder.string() + "' '" + script.string() + "'";
+                            unsigned long long seed, const std::string& options) {
+    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed ") + std::to_string(seed) + " " +
+                                options + " --dir '" + folder.string() + "' '" + script.string() + "'";
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
