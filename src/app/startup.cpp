@@ -163,6 +163,7 @@ void startGame() {
     // Steps 15 and 16: the settings, clamped.
     readSettings();
     clampSettings();
+    applySoundSettings();
 
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();

@@ -7,4 +7,7 @@ namespace tarvex {
 // was being said, and nothing is spoken while the window is not in front.
 void speak(const std::string& text);
 
+// The last text spoken (F2 says it again).
+const std::string& lastSpoken();
+
 }  // namespace tarvex
