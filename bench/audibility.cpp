@@ -1,9 +1,13 @@
 // What is heard in a race with the default sound pack: the loudness of every
-// sound by family, each track cue's margin over the race at full throttle at
-// distances ahead (and the distances up to which it is clear and detectable),
-// the lean alarm over the hot engine, and clipping at the output.
+// sound by family, each moment's background, each track cue's reach in every
+// moment (the distances up to which its worst pitch is clear and detectable),
+// the lean alarm over the hot engine and its alarm, and clipping at the output.
 //
-//   bench_audibility [PACK]    PACK: a sounds.dat (default test-packs/sounds.dat)
+//   bench_audibility [PACK] [--quick]
+//     PACK: a sounds.dat (default test-packs/sounds.dat); --quick: only each cue's
+//     worst margin at the distance it must be clear from, what a cooling strip
+//     costs each cue, the lean alarm, and which sound fills which band in the
+//     hottest moments (the quick look while making sounds)
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,53 +43,162 @@ void printLoudness(const std::string& pack) {
     }
 }
 
-// The largest distance (0 … 120) at which the worst pitch of the cue still
-// reaches the margin; -1 when not even at the rider.
-int reach(const ab::Cue& cue, const std::vector<ab::Ears>& grounds, double wanted) {
-    auto worst = [&](int32_t d) {
-        double m = 200;
-        for (const ab::Ears& g : grounds) m = std::min(m, ab::worstMargin(cue, d, g));
-        return m;
-    };
-    if (worst(0) < wanted) return -1;
-    int low = 0, high = 120;
-    if (worst(high) >= wanted) return high;
-    while (high - low > 1) {
-        const int mid = (low + high) / 2;
-        (worst(mid) >= wanted ? low : high) = mid;
+// Moments of ab::raceMoments() the tables single out.
+constexpr size_t roadRevLimit = 1, roadTemperatureAlarm = 2, hotAirTakeOff = 8;
+
+// A cue's worst margins (per moment) at each distance asked so far.
+struct CueReach {
+    const ab::Cue& cue;
+    const std::vector<ab::Ears>& grounds;
+    std::map<int32_t, std::vector<ab::WorstMargin>> at;
+    const std::vector<ab::WorstMargin>& margins(int32_t distance) {
+        auto it = at.find(distance);
+        if (it == at.end()) it = at.emplace(distance, ab::worstMargins(cue, distance, grounds)).first;
+        return it->second;
     }
-    return low;
+    // The largest distance (0 … 120) at which the worst pitch still reaches
+    // the margin over the moment; -1 when not even at the rider.
+    int reach(size_t moment, double wanted) {
+        auto ok = [&](int32_t d) { return margins(d)[moment].db >= wanted; };
+        if (!ok(0)) return -1;
+        int low = 0, high = 120;
+        if (ok(high)) return high;
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            (ok(mid) ? low : high) = mid;
+        }
+        return low;
+    }
+};
+
+void printReaches(const std::vector<ab::Ears>& grounds) {
+    std::printf("\nTrack cues in every moment: up to how many squares ahead the worst pitch is clear (>= +%.0f dB),\n"
+                "detectable at +%.0f dB and at %.0f dB; the margin at the distance it must be clear from, and its pitch\n",
+                ab::clearMargin, ab::strictDetectableMargin, ab::detectableMargin);
+    for (const ab::Cue& cue : ab::trackCues()) {
+        CueReach reach{cue, grounds, {}};
+        std::printf("\n  %s (%s, pitches %d..%d)\n  %-26s %6s %6s %6s   margin at %d\n", cue.label.c_str(), cue.name.c_str(),
+                    cue.pitches.front(), cue.pitches.back(), "moment", "clear", "+3", "-4", cue.clearFrom);
+        for (size_t m = 0; m < grounds.size(); ++m) {
+            if (!ab::heardOver(cue, ab::raceMoments()[m])) continue;
+            const ab::WorstMargin at = reach.margins(cue.clearFrom)[m];
+            std::printf("  %-26s %6d %6d %6d   %+6.1f (pitch %d)\n", ab::raceMoments()[m].label.c_str(),
+                        reach.reach(m, ab::clearMargin), reach.reach(m, ab::strictDetectableMargin),
+                        reach.reach(m, ab::detectableMargin), at.db, at.pitch);
+        }
+    }
 }
 
-void printMargins(const char* title, const std::vector<ab::Ears>& grounds) {
-    const int32_t distances[] = {0, 5, 10, 15, 20, 25, 30, 40};
-    std::printf("\n%s: margin (dB, worst pitch) at squares ahead; clear (>= +9) and detectable (>= -4) up to\n", title);
-    std::printf("  %-14s", "cue");
-    for (int32_t d : distances) std::printf("%7d", d);
-    std::printf("   clear  detect\n");
+// One row per band up to the highest counted, one column per measure (the
+// louder ear), after the header line.
+void printBands(const std::vector<ab::Ears>& columns, int width) {
+    const std::vector<double>& centres = audio::thirdOctaveCentres();
+    for (size_t b = 0; b < centres.size() && centres[b] <= ab::highestBandHz; ++b) {
+        std::printf("  %6.0f", centres[b]);
+        for (const ab::Ears& e : columns) std::printf(" %*.1f", width, std::max(e.left[b], e.right[b]));
+        std::printf("\n");
+    }
+}
+
+// Which sound fills which band: each voice of a moment alone.
+void printVoices(const ab::Moment& moment) {
+    ab::startMoment(moment);
+    const std::vector<ab::Voice> voices = ab::momentVoices();
+    std::vector<ab::Ears> alone;
+    for (size_t v = 0; v < voices.size(); ++v) {
+        ab::startMoment(moment);
+        for (size_t other = 0; other < voices.size(); ++other)
+            if (other != v)
+                for (int32_t id : voices[other].ids) stopSound(0, id);
+        alone.push_back(ab::renderBands(4.0, false));
+    }
+    ab::silence();
+    std::printf("\n%s, each sound alone (dB by third-octave band, the louder ear)\n  %6s", moment.label.c_str(), "Hz");
+    for (const ab::Voice& voice : voices) std::printf(" %8.8s", voice.label.c_str());
+    std::printf("\n");
+    printBands(alone, 8);
+}
+
+// The margin of every cue at the distance it must be clear from, its worst
+// pitch over every moment: the quick look while making sounds.
+void printQuick(const std::vector<ab::Ears>& grounds) {
+    std::printf("\nWorst margin (dB) at the distance each cue must be clear from, by moment\n  %-14s", "cue");
+    for (size_t m = 0; m < grounds.size(); ++m) std::printf(" %9zu", m + 1);
+    std::printf("   (dB@pitch)\n");
     for (const ab::Cue& cue : ab::trackCues()) {
         std::printf("  %-14s", cue.label.c_str());
-        for (int32_t d : distances) {
-            double m = 200;
-            for (const ab::Ears& g : grounds) m = std::min(m, ab::worstMargin(cue, d, g));
-            std::printf("%7.1f", m);
-        }
-        std::printf("   %5d  %6d\n", reach(cue, grounds, ab::clearMargin), reach(cue, grounds, ab::detectableMargin));
+        for (const ab::WorstMargin& w : ab::worstMargins(cue, cue.clearFrom, grounds))
+            w.db > 199 ? std::printf(" %9s", "-") : std::printf(" %5.1f@%-3d", w.db, w.pitch);
+        std::printf("\n");
     }
 }
 
-double earLoudness(ab::Scene scene, int which) {
-    ab::startScene(scene);
+double earLoudness(const ab::Moment& moment, int which) {
+    ab::startMoment(moment);
     const std::vector<float> out = headless::renderAudio(4 * platform::mixRate);
     ab::silence();
     return audio::integratedLoudness({ab::channel(out, which)}, platform::mixRate);
 }
 
+// What riding on a cooling strip costs each cue: the most margin lost at 20
+// squares against the road at the rev limit, at any pitch of the cue and of
+// the hiss.
+void printStripCost(const std::vector<ab::Ears>& grounds) {
+    std::printf("\nCooling strip: most margin lost at 20 squares at any pitch of the cue and of the hiss (dB)\n");
+    const ab::Ears& road = grounds[roadRevLimit];
+    for (const ab::Cue& cue : ab::trackCues()) {
+        if (!ab::heardOver(cue, {.ventPitch = 115})) continue;
+        double lost = -200;
+        for (int32_t pitch : cue.pitches) {
+            const ab::Ears heard = ab::cueBands(cue, pitch, 20);
+            for (size_t m = 0; m < grounds.size(); ++m)
+                if (ab::raceMoments()[m].ventPitch > 0)
+                    lost = std::max(lost, ab::margin(heard, road) - ab::margin(heard, grounds[m]));
+        }
+        std::printf("  %-14s %5.1f\n", cue.label.c_str(), lost);
+    }
+}
+
+void printReport() {
+    printLoudness("sounds.dat");
+    std::printf("\nBackground loudness (LUFS, left / right ear)\n");
+    for (const ab::Moment& moment : ab::raceMoments())
+        std::printf("  %-26s %6.1f / %6.1f\n", moment.label.c_str(), earLoudness(moment, 0), earLoudness(moment, 1));
+
+    const std::vector<ab::Ears> grounds = ab::momentBackgrounds();
+    std::printf("\nBackground by third-octave band (dB, the louder ear)\n  %6s", "Hz");
+    for (size_t m = 0; m < grounds.size(); ++m) std::printf(" %6zu", m + 1);
+    std::printf("   (moments in the order above)\n");
+    printBands(grounds, 6);
+    printVoices(ab::raceMoments()[roadTemperatureAlarm]);
+    printVoices(ab::raceMoments()[hotAirTakeOff]);
+    printReaches(grounds);
+
+    printStripCost(grounds);
+    std::printf("\nLean alarm margin (dB): road at the rev limit %.1f; hot in the air with the temperature alarm %.1f\n",
+                ab::leanAlarmMargin(grounds[roadRevLimit]), ab::leanAlarmMargin(ab::background(ab::hotAirWithoutLeanAlarm())));
+
+    const ab::Clipping clip = ab::busyMomentClipping(20.0);
+    std::printf("\nA busy 20 s (hot in the air, both alarms, a ramp, a sky destroyer, red ticks, landings):\n"
+                "  raw sum at or over full scale: %.2f %% of samples; output at full scale: %.3f %%\n"
+                "  limiter gain reduction: median %.1f dB, deepest %.1f dB\n",
+                clip.rawOverFullScale * 100, clip.outputAtFullScale * 100, clip.medianReductionDb,
+                clip.deepestReductionDb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path pack =
-        std::filesystem::absolute(argc > 1 ? argv[1] : "test-packs/sounds.dat");
+    std::string packArg = "test-packs/sounds.dat";
+    bool quick = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--quick") {
+            quick = true;
+        } else {
+            packArg = argv[i];
+        }
+    }
+    const std::filesystem::path pack = std::filesystem::absolute(packArg);
     if (!std::filesystem::exists(pack)) {
         std::fprintf(stderr, "bench_audibility: no sound pack at %s\n", pack.c_str());
         return 1;
@@ -98,46 +211,19 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(work);
     initialiseGame();
 
-    printLoudness("sounds.dat");
-    std::printf("\nBackground loudness (LUFS, left / right ear)\n");
-    const std::pair<const char*, ab::Scene> scenes[] = {
-        {"full throttle, plain road", ab::Scene::Road},
-        {"full throttle, cooling strip", ab::Scene::CoolingStrip},
-        {"hot, in the air, temperature alarm", ab::Scene::HotInTheAir}};
-    for (const auto& [label, scene] : scenes)
-        std::printf("  %-36s %6.1f / %6.1f\n", label, earLoudness(scene, 0), earLoudness(scene, 1));
-
-    const ab::Ears road = ab::background(ab::Scene::Road);
-    std::vector<ab::Ears> strip;
-    for (int32_t pitch : {85, 115, 145}) strip.push_back(ab::background(ab::Scene::CoolingStrip, pitch));
-    const ab::Ears hot = ab::background(ab::Scene::HotInTheAir);
-    std::printf("\nBackground by third-octave band (dB, left / right ear)\n  %8s %15s %15s %15s\n", "Hz", "plain road",
-                "cooling strip", "hot in the air");
-    const std::vector<double>& centres = audio::thirdOctaveCentres();
-    for (size_t b = 0; b < centres.size() && centres[b] <= ab::highestBandHz; ++b)
-        std::printf("  %8.0f %7.1f/%6.1f %7.1f/%6.1f %7.1f/%6.1f\n", centres[b], road.left[b], road.right[b],
-                    strip[1].left[b], strip[1].right[b], hot.left[b], hot.right[b]);
-    printMargins("Plain road", {road});
-    printMargins("Cooling strip (worst of vent pitches 85, 115, 145)", strip);
-    std::printf("\nCooling strip: most margin lost at any pitch of the cue and of the vent (dB)\n");
-    for (const ab::Cue& cue : ab::trackCues()) {
-        double lost = -200;
-        for (int32_t pitch : cue.pitches) {
-            const ab::Ears heard = ab::cueBands(cue, pitch, 20);
-            for (const ab::Ears& g : strip) lost = std::max(lost, ab::margin(heard, road) - ab::margin(heard, g));
-        }
-        std::printf("  %-14s %5.1f\n", cue.label.c_str(), lost);
+    if (quick) {
+        for (size_t m = 0; m < ab::raceMoments().size(); ++m)
+            std::printf("  %zu: %s\n", m + 1, ab::raceMoments()[m].label.c_str());
+        const std::vector<ab::Ears> grounds = ab::momentBackgrounds();
+        printQuick(grounds);
+        printStripCost(grounds);
+        std::printf("\nLean alarm margin, hot in the air with the temperature alarm: %.1f dB\n",
+                    ab::leanAlarmMargin(ab::background(ab::hotAirWithoutLeanAlarm())));
+        printVoices(ab::raceMoments()[roadTemperatureAlarm]);
+        printVoices(ab::raceMoments()[hotAirTakeOff]);
+    } else {
+        printReport();
     }
-    std::printf("\nLean alarm margin (dB): plain road %.1f; hot in the air with the temperature alarm %.1f\n",
-                ab::leanAlarmMargin(road), ab::leanAlarmMargin(hot));
-
-    const ab::Clipping clip = ab::busyMomentClipping(20.0);
-    std::printf("\nA busy 20 s (hot in the air, both alarms, a ramp, a sky destroyer, red ticks, landings):\n"
-                "  raw sum at or over full scale: %.2f %% of samples; output at full scale: %.3f %%\n"
-                "  limiter gain reduction: median %.1f dB, deepest %.1f dB\n",
-                clip.rawOverFullScale * 100, clip.outputAtFullScale * 100, clip.medianReductionDb,
-                clip.deepestReductionDb);
-
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(work);
     return 0;

@@ -1,10 +1,11 @@
 #pragma once
-// What a rider hears: the race at full throttle with the starter bike, played
-// with the game's own sound procedures, volumes and positional law through the
-// real mixer on the headless platform, and the track cues placed ahead of it.
-// A cue's margin is its level while it sounds over the background's mean
-// level, in its best third-octave band and ear; +9 dB counts as clear (the
-// margin a warning signal needs to stand out) and -4 dB as detectable.
+// What a rider hears: each moment of a race with the starter bike (road, air,
+// alarms, cooling strips), played with the game's own sound procedures,
+// volumes and positional law through the real mixer on the headless platform,
+// and the track cues placed ahead of it. A cue's margin is its level while it
+// sounds over the background's mean level, in its best third-octave band and
+// ear; +9 dB counts as clear (the margin a warning signal needs to stand out),
+// +3 dB as surely detectable and -4 dB as detectable at all.
 // Shared by the audibility test and bench_audibility; header only, so the
 // bench needs no test library.
 #include <algorithm>
@@ -31,17 +32,13 @@
 namespace tarvex::audibility {
 
 constexpr double clearMargin = 9.0;
+constexpr double strictDetectableMargin = 3.0;
 constexpr double detectableMargin = -4.0;
 // Bands above 8 kHz are left out: the rider's speakers and ears are not to be
 // counted on up there.
 constexpr double highestBandHz = 8000.0;
 // A band quieter than this (dBFS) is below hearing at any sane listening level.
 constexpr double hearingFloorDb = -90.0;
-
-// Starter bike flat out on plain road at half heat; on a cooling strip (the
-// vent hiss played at one of the pitches the game draws); or flat out in the
-// air over a jump with the engine hot and the temperature alarm sounding.
-enum class Scene { Road, CoolingStrip, HotInTheAir };
 
 struct Ears {
     std::vector<double> left, right;  // band levels, dB
@@ -72,39 +69,96 @@ inline Bike starterBike() {
     return bikeCatalogue.front();
 }
 
-// Starts the background of a scene the way the race does: engine and load
-// layer at full revolutions, wheels, wind, the first track's music, and the
-// vent or the temperature alarm.
-inline void startScene(Scene scene, int32_t ventPitch = 115) {
+// A moment of a race the track must be heard through, with the starter bike.
+// The game plays every sound of it with its own laws; what is chosen here is
+// the bike's state. In the air the lean alarm beeps the whole flight (centred:
+// the bike level) unless a moment leaves it out to measure that alarm itself.
+struct Moment {
+    std::string label;
+    double rpmShare = 1.0;    // of maxrpm; in the air the rev limit lifts by 100
+    double speedShare = 1.0;  // of maxspeed
+    double heatShare = 0.5;   // of tempermod; the temperature alarm sounds from 0.75
+    int32_t lift = 0;         // > 0: in the air, the jump's lift (wind pitch and level)
+    bool leanAlarm = false;
+    int32_t ventPitch = 0;    // > 0: riding on a cooling strip whose hiss plays at this pitch
+    bool air() const { return lift > 0; }
+    bool temperatureAlarm() const { return heatShare >= 0.75; }
+};
+
+// Every moment of a race: the road pulling through the revolutions and flat
+// out at the rev limit, the road with the temperature alarm, each cooling
+// strip pitch under the bike, and the air just after take-off (the wind at its
+// highest pitch) and near the top of a jump (lower and fuller), cool and hot.
+inline const std::vector<Moment>& raceMoments() {
+    static const std::vector<Moment> moments = {
+        {.label = "road, full throttle", .rpmShare = 0.7, .speedShare = 0.7},
+        {.label = "road, rev limit"},
+        {.label = "road, temperature alarm", .heatShare = 0.85},
+        {.label = "cooling strip (hiss 85)", .ventPitch = 85},
+        {.label = "cooling strip (hiss 115)", .ventPitch = 115},
+        {.label = "cooling strip (hiss 145)", .ventPitch = 145},
+        {.label = "air, take-off", .lift = 150, .leanAlarm = true},
+        {.label = "air, near the top", .lift = 50, .leanAlarm = true},
+        {.label = "hot air, take-off", .heatShare = 0.85, .lift = 150, .leanAlarm = true},
+        {.label = "hot air, near the top", .heatShare = 0.85, .lift = 50, .leanAlarm = true},
+    };
+    return moments;
+}
+
+// Hot in the air with the temperature alarm and no lean alarm: what the lean
+// alarm has to stand out of.
+inline Moment hotAirWithoutLeanAlarm() { return {.label = "hot air, no lean alarm", .heatShare = 0.85, .lift = 150}; }
+
+// Starts the sounds of a moment the way the race does: engine at the moment's
+// revolutions, wheels, wind, the first track's music, the alarms and the vent.
+inline void startMoment(const Moment& moment) {
     silence();
-    seedRandom(1);  // the wheels' and the vent's start points: every render of a scene alike
+    resetRace();  // no alarm id of an earlier moment left to stop a sound of this one
+    seedRandom(1);  // the wheels' and the vent's start points: every render of a moment alike
     Bike bike = starterBike();
-    const bool air = scene == Scene::HotInTheAir;
-    const double heatShare = air ? 0.85 : 0.5;
-    bike.heat = int32_t(bike.tempermod * heatShare);
-    bike.speed = bike.maxspeed;
-    bike.rpm = bike.maxrpm + (air ? 100 : 0);  // the rev limit lifts in the air
+    const bool air = moment.air();
+    bike.heat = int32_t(bike.tempermod * moment.heatShare);
+    bike.speed = bike.maxspeed * moment.speedShare;
+    bike.rpm = int32_t(bike.maxrpm * moment.rpmShare) + (air ? 100 : 0);
     bike.airborne = air ? 1 : 0;
+    bike.lift = moment.lift;
     bike.rearWheelUp = bike.frontWheelUp = air ? 1 : 0;
     bike.y = air ? 8 : 0;
     raceBike = bike;
-    currentRace.loadVolume = float(std::min(heatShare * 100 * 0.2 + 5, 20.0));  // flat out: as high as the heat lets it
+    currentRace.loadVolume = float(std::min(moment.heatShare * 100 * 0.2 + 5, 20.0));  // as high as the heat lets it
     startBikeSounds();
     refreshEngineSounds(raceBike);
     refreshWheelsAndWind();
     const MusicLevels music = musicLevels(settings.musicVolume, raceBike);
     currentTrack.music = playSound(0, "music1.flac", {.group = SoundGroup::Music, .loop = 1, .volume = float(music.main)});
     currentTrack.musicAlt = playSound(0, "music1-b.flac", {.group = SoundGroup::Music, .loop = 1, .volume = float(music.alt)});
-    if (scene == Scene::CoolingStrip)  // riding on the strip: inside the vent's box
-        placeBoxSound("vent.flac", {.from = {-2, 0}, .to = {2, 4}, .pitch = ventPitch, .loop = 1, .startOffset = 0});
-    if (air) {
-        startTemperatureWarning(heatShare * 100);
-        refreshTemperatureWarning(heatShare * 100);
+    if (moment.ventPitch > 0)  // riding on the strip: inside the vent's box
+        placeBoxSound("vent.flac", {.from = {-2, 0}, .to = {2, 4}, .pitch = moment.ventPitch, .loop = 1, .startOffset = 0});
+    if (moment.temperatureAlarm()) {
+        startTemperatureWarning(moment.heatShare * 100);
+        refreshTemperatureWarning(moment.heatShare * 100);
     }
+    if (moment.leanAlarm) startTiltAlarm();
 }
 
-inline Ears background(Scene scene, int32_t ventPitch = 115) {
-    startScene(scene, ventPitch);
+// The voices of the moment just started, by what they are (the engine and
+// its load layer count as one).
+struct Voice {
+    std::string label;
+    std::vector<int32_t> ids;
+};
+inline std::vector<Voice> momentVoices() {
+    return {{"engine", {raceBike.engineSound, raceBike.engineLoadSound}},
+            {"wheels", {raceBike.rearWheelSound, raceBike.frontWheelSound}},
+            {"wind", {raceBike.windSound}},
+            {"music", {currentTrack.music}},
+            {"music, air layer", {currentTrack.musicAlt}},
+            {"temperature alarm", {currentRace.temperatureSound}},
+            {"lean alarm", {currentRace.tiltSound}}};
+}
+
+inline Ears background(const Moment& moment) {
+    startMoment(moment);
     Ears out = renderBands(4.0, false);
     silence();
     return out;
@@ -114,8 +168,9 @@ struct Cue {
     std::string label;
     std::string name;
     bool loop = true;
-    std::vector<int32_t> pitches;  // the pitches the game plays it at (or the ends and middle of the range)
+    std::vector<int32_t> pitches;  // every pitch the game plays it at
     double seconds = 1.0;          // long enough to hold what the cue does
+    int32_t clearFrom = 20;        // squares ahead from which it must be clear
 };
 
 inline std::vector<int32_t> pitchRange(int32_t low, int32_t high, int32_t step) {
@@ -125,20 +180,28 @@ inline std::vector<int32_t> pitchRange(int32_t low, int32_t high, int32_t step) 
     return out;
 }
 
+// The cues of the track at the pitches the game draws for them: a ramp's
+// 80..135 (its end the same), a barrier's 120..185 when placed and 90..175 on
+// a restart, a bomb's 240 less 4 a count (counts up to 25), a sky destroyer's
+// 90..135, a box's 75..135 and a cooling strip's 85..145; the ticks as recorded.
 inline const std::vector<Cue>& trackCues() {
     static const std::vector<Cue> cues = {
         {"ramp hum", "ramploop.flac", true, pitchRange(80, 135, 1), 0.5},
-        {"ramp end", "rampdown.flac", true, pitchRange(80, 135, 5), 1.0},
+        {"ramp end", "rampdown.flac", true, pitchRange(80, 135, 1), 1.0},
         {"green tick", "stoplt1.flac", false, {100}, 1.0},
         {"orange tick", "stoplt2.flac", false, {100}, 1.0},
         {"red tick", "stoplt3.flac", false, {100}, 1.0},
-        {"barrier hum", "wall.flac", true, {90, 135, 185}, 0.5},
-        {"bomb beep", "bombbeep.flac", false, {140, 190, 240}, 0.6},
-        {"sky destroyer", "sky_destroyer.flac", true, {90, 112, 135}, 1.0},
-        {"box creak", "blockloop.flac", true, {75, 105, 135}, 2.5},
+        {"barrier hum", "wall.flac", true, pitchRange(90, 185, 1), 0.5},
+        {"bomb beep", "bombbeep.flac", false, pitchRange(140, 240, 4), 0.6},
+        {"sky destroyer", "sky_destroyer.flac", true, pitchRange(90, 135, 1), 1.0},
+        {"box creak", "blockloop.flac", true, pitchRange(75, 135, 1), 2.5},
+        {"cooling strip", "vent.flac", true, pitchRange(85, 145, 1), 1.0, 12},
     };
     return cues;
 }
+
+// A cue is heard over every moment but a cooling strip's hiss over itself.
+inline bool heardOver(const Cue& cue, const Moment& moment) { return !(moment.ventPitch > 0 && cue.name == "vent.flac"); }
 
 // A cue alone, distance squares ahead of the rider on the ground.
 inline Ears cueBands(const Cue& cue, int32_t pitch, int32_t distance) {
@@ -159,10 +222,30 @@ inline double margin(const Ears& cue, const Ears& ground) {
     return best;
 }
 
-// The worst margin over the pitches of a cue at a distance.
-inline double worstMargin(const Cue& cue, int32_t distance, const Ears& ground) {
-    double worst = 200.0;
-    for (int32_t pitch : cue.pitches) worst = std::min(worst, margin(cueBands(cue, pitch, distance), ground));
+// The backgrounds of every moment, in the order of raceMoments().
+inline std::vector<Ears> momentBackgrounds() {
+    std::vector<Ears> out;
+    for (const Moment& moment : raceMoments()) out.push_back(background(moment));
+    return out;
+}
+
+// The worst margin over the pitches of a cue at a distance, per moment (in
+// the order of raceMoments(); a moment the cue is not heard over gives +200),
+// and the pitch that gave it.
+struct WorstMargin {
+    double db = 200.0;
+    int32_t pitch = 0;
+};
+inline std::vector<WorstMargin> worstMargins(const Cue& cue, int32_t distance, const std::vector<Ears>& grounds) {
+    std::vector<WorstMargin> worst(grounds.size());
+    for (int32_t pitch : cue.pitches) {
+        const Ears heard = cueBands(cue, pitch, distance);
+        for (size_t m = 0; m < grounds.size(); ++m) {
+            if (!heardOver(cue, raceMoments()[m])) continue;
+            const double db = margin(heard, grounds[m]);
+            if (db < worst[m].db) worst[m] = {db, pitch};
+        }
+    }
     return worst;
 }
 
@@ -188,8 +271,7 @@ struct Clipping {
 };
 
 inline void startBusyMoment() {
-    startScene(Scene::HotInTheAir);
-    playSound(0, "tiltalarm.flac", {.group = SoundGroup::Bike, .loop = 1});
+    startMoment({.label = "busy", .heatShare = 0.85, .lift = 150, .leanAlarm = true});
     playPositionedFlat(0, "ramploop.flac", {.source = {8}, .loop = 1});
     playPositionedFlat(0, "sky_destroyer.flac", {.source = {12}, .loop = 1, .pitch = 110.0f});
 }

@@ -1,7 +1,8 @@
-// What a rider hears with the default pack: track cues stand out of the race
-// at full throttle from far enough ahead, the cooling strip's hiss hides none
-// of them, the lean alarm stands out of the hot engine and its alarm, the
-// output never clips, and each family of sounds is equally loud.
+// What a rider hears with the default pack: track cues stand out of every
+// moment of a race (road, air, alarms, cooling strips) from far enough ahead,
+// the cooling strip's hiss hides none of them, the lean alarm stands out of
+// the hot engine and its alarm, the output never clips, and each family of
+// sounds is equally loud.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,31 +27,40 @@ struct Audibility : ::testing::Test {
     }
 };
 
-// Clear from 20 squares and detectable from 30 (two and three seconds flat
-// out); the box creak, a quieter thing by nature, clear from 12.
-TEST_F(Audibility, TrackCuesStandOutOfTheRaceFromFarEnoughAhead) {
-    const ab::Ears road = ab::background(ab::Scene::Road);
+// Clear from 20 squares (two seconds flat out), the cooling strip from 12, in
+// every moment and at every pitch the game draws; detectable from 30.
+TEST_F(Audibility, TrackCuesStandOutOfEveryMomentFromFarEnoughAhead) {
+    const std::vector<ab::Ears> grounds = ab::momentBackgrounds();
     for (const ab::Cue& cue : ab::trackCues()) {
-        const int32_t clearFrom = cue.name == "blockloop.flac" ? 12 : 20;
-        EXPECT_GE(ab::worstMargin(cue, clearFrom, road), ab::clearMargin) << cue.label << " at " << clearFrom;
-        EXPECT_GE(ab::worstMargin(cue, 30, road), ab::detectableMargin) << cue.label << " at 30";
+        const std::vector<ab::WorstMargin> clear = ab::worstMargins(cue, cue.clearFrom, grounds);
+        const std::vector<ab::WorstMargin> far = ab::worstMargins(cue, 30, grounds);
+        for (size_t m = 0; m < grounds.size(); ++m) {
+            const std::string moment = ab::raceMoments()[m].label;
+            EXPECT_GE(clear[m].db, ab::clearMargin)
+                << cue.label << " at " << cue.clearFrom << ", " << moment << ", pitch " << clear[m].pitch;
+            EXPECT_GE(far[m].db, ab::detectableMargin) << cue.label << " at 30, " << moment << ", pitch " << far[m].pitch;
+        }
     }
 }
 
 TEST_F(Audibility, CoolingStripHissCostsNoCueMoreThanThreeDb) {
-    const ab::Ears road = ab::background(ab::Scene::Road);
+    const ab::Ears road = ab::background({.label = "road, rev limit"});
     std::vector<ab::Ears> strips;
-    for (int32_t pitch : {85, 115, 145}) strips.push_back(ab::background(ab::Scene::CoolingStrip, pitch));
-    for (const ab::Cue& cue : ab::trackCues())
+    for (const ab::Moment& moment : ab::raceMoments())
+        if (moment.ventPitch > 0) strips.push_back(ab::background(moment));
+    ASSERT_EQ(strips.size(), 3u);
+    for (const ab::Cue& cue : ab::trackCues()) {
+        if (!ab::heardOver(cue, {.ventPitch = 115})) continue;
         for (int32_t pitch : cue.pitches) {
             const ab::Ears heard = ab::cueBands(cue, pitch, 20);
             for (const ab::Ears& strip : strips)
                 EXPECT_LE(ab::margin(heard, road) - ab::margin(heard, strip), 3.0) << cue.label << " at pitch " << pitch;
         }
+    }
 }
 
 TEST_F(Audibility, LeanAlarmStandsOutOfTheHotEngineAndItsAlarm) {
-    EXPECT_GE(ab::leanAlarmMargin(ab::background(ab::Scene::HotInTheAir)), 15.0);
+    EXPECT_GE(ab::leanAlarmMargin(ab::background(ab::hotAirWithoutLeanAlarm())), 15.0);
 }
 
 // Hot in the air with both alarms, cues and landings, the plain sum goes over

@@ -43,10 +43,11 @@ void scatterGrains(Wave& w, Rng& rng, int count, double hz, double q, double tau
 Wave wheelLoop(Rng& rng, const std::string& terrain, bool front) {
     const double len = 2.0;
     const double tilt = front ? 1.12 : 1.0;  // the front wheel sits a little higher
-    if (terrain.empty()) {  // tyre hiss over a low rumble
-        Wave w = noiseLoop(rng, len, {bandpass(2200 * tilt, 0.8)});
+    if (terrain.empty()) {  // tyre hiss over a low rumble; the hiss keeps to about 1 kHz as played,
+                            // leaving the cues' bands above it to them
+        Wave w = noiseLoop(rng, len, {bandpass(1300 * tilt, 1.6), bandpass(1300 * tilt, 1.6)});
         Wave rumble = noiseLoop(rng, len, {lowpass(140 * tilt), lowpass(140 * tilt)});
-        mix(w, rumble, 0, 4.0f);
+        mix(w, rumble, 0, 6.0f);
         return w;
     }
     if (terrain == "mud") {  // thick low slurry with wet squelches
@@ -156,12 +157,14 @@ void addBikeSounds(Catalogue& out) {
         for (int v = 1; v <= 6; ++v)
             out.push_back({"brk" + suffix + std::to_string(v) + ".flac", [t, v](Rng& r) { return oneShot(brake(r, t, v), -3); }});
     }
-    // Air rushing past: low filtered noise with slow gusts.
+    // Air rushing past: the low buffeting of the wind on the helmet, with slow
+    // gusts. It plays at full level in the air at up to about twice its pitch,
+    // so it keeps below 120 Hz here, under the ramp hum and the other cues.
     out.push_back({"wind.flac", [](Rng& r) {
-                       Wave w = noiseLoop(r, 4.0, {bandpass(600, 0.6), lowpass(2500)});
+                       Wave w = noiseLoop(r, 4.0, {lowpass(120), lowpass(120), lowpass(120), highpass(30)});
                        for (size_t i = 0; i < w.size(); ++i)
                            w[i] *= float(0.7 + 0.3 * std::sin(kTwoPi * 2.0 * double(i) / double(w.size())));
-                       return loopOf(w, -4);
+                       return loudLoop(w, kWindLufs);
                    }});
     // The lean indicator: a steady quick beeping, seven times a second, so a
     // short flight still gives many readings of the lean.
@@ -179,19 +182,19 @@ void addBikeSounds(Catalogue& out) {
                            }
                        return loudLoop(w, kLeanAlarmLufs);
                    }});
-    // Engine temperature: an urgent high two-tone pulse (2.4 and 2.9 kHz), well
-    // above the lean indicator's range so the two never blur.
+    // Engine temperature: an urgent high two-tone pulse (3.7 and 4.3 kHz, pure
+    // tones), a pair of pulses twice a second: it owns the band between the
+    // cues and the cooling strip's hiss, and its silences let the cues through.
     out.push_back({"oindicate.flac", [](Rng&) {
                        Wave w(samplesFor(0.5), 0.0f);
-                       const double tones[] = {loopHz(2400, w.size()), loopHz(2900, w.size())};
-                       const double pulse = 0.06;
-                       for (int p = 0; p < 4; ++p)
+                       const double tones[] = {loopHz(3700, w.size()), loopHz(4300, w.size())};
+                       const double pulse = 0.07;
+                       for (int p = 0; p < 2; ++p)
                            for (size_t i = 0; i < samplesFor(pulse); ++i) {
-                               size_t at = i + samplesFor(0.125 * p);
+                               size_t at = i + samplesFor(0.11 * p);
                                double t = double(i) / kRate;
-                               w[at] = float(std::sin(kTwoPi * tones[p % 2] * double(at) / kRate) +
-                                             0.25 * std::sin(3 * kTwoPi * tones[p % 2] * double(at) / kRate)) *
-                                       float(std::min({1.0, t / 0.003, (pulse - t) / 0.003}));
+                               w[at] = float(std::sin(kTwoPi * tones[p] * double(at) / kRate)) *
+                                       float(std::min({1.0, t / 0.004, (pulse - t) / 0.004}));
                            }
                        return loudLoop(w, kHeatAlarmLufs);
                    }});

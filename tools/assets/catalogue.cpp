@@ -23,15 +23,20 @@ Catalogue fullCatalogue() {
 namespace {
 
 // Scales to an integrated loudness, then down again if that would put the
-// peak above -1.5 dBFS.
-void toLoudness(Wave& w, double lufs) {
-    const double now = audio::integratedLoudness({w}, kRate);
+// peak above -1.5 dBFS. A stereo sound is measured over both channels.
+void toLoudness(Wave& l, Wave& r, double lufs) {
+    std::vector<Wave> channels{l};
+    if (!r.empty()) channels.push_back(r);
+    const double now = audio::integratedLoudness(channels, kRate);
     if (now <= -100) return;
     const float gain = float(std::pow(10.0, (lufs - now) / 20.0));
-    for (float& s : w) s *= gain;
     float peak = 0;
-    for (float s : w) peak = std::max(peak, std::fabs(s));
-    if (peak > std::pow(10.0f, -1.5f / 20.0f)) normalize(w, -1.5);
+    for (Wave* w : {&l, &r})
+        for (float& s : *w) {
+            s *= gain;
+            peak = std::max(peak, std::fabs(s));
+        }
+    if (peak > std::pow(10.0f, -1.5f / 20.0f)) normalize(l, r, -1.5);
 }
 
 // A mono sound made to a peak (dBFS) or to a loudness (LUFS); one-shots start
@@ -39,7 +44,8 @@ void toLoudness(Wave& w, double lufs) {
 Sound finished(Wave w, bool loop, double level, bool byLoudness) {
     if (!loop) edgeFade(w);
     if (byLoudness) {
-        toLoudness(w, level);
+        Wave none;
+        toLoudness(w, none, level);
     } else {
         normalize(w, level);
     }
@@ -55,6 +61,11 @@ Sound loudLoop(Wave w, double lufs) { return finished(std::move(w), true, lufs, 
 
 Sound stereoLoop(Wave l, Wave r, double peakDb) {
     normalize(l, r, peakDb);
+    return Sound{"", std::move(l), std::move(r), true};
+}
+
+Sound loudStereoLoop(Wave l, Wave r, double lufs) {
+    toLoudness(l, r, lufs);
     return Sound{"", std::move(l), std::move(r), true};
 }
 

@@ -31,6 +31,7 @@ Sound loopOf(Wave w, double peakDb = -1.5);
 Sound loudShot(Wave w, double lufs);
 Sound loudLoop(Wave w, double lufs);
 Sound stereoLoop(Wave l, Wave r, double peakDb = -1.5);
+Sound loudStereoLoop(Wave l, Wave r, double lufs);
 
 // Box kinds from the smallest to the largest, and the shipped terrains.
 extern const std::vector<std::string> kBoxKinds;

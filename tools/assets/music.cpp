@@ -273,7 +273,13 @@ void addMusic(Catalogue& out) {
                            *air = std::move(layer);
                            return stereoLoop(std::move(main.l), std::move(main.r), -2);
                        }});
-        out.push_back({base + "-b.flac", [air](Rng&) { return stereoLoop(std::move(air->l), std::move(air->r), -2); }});
+        // The air layer is kept down and below 2 kHz: in the air it plays at
+        // the music's full level, beside the cues and the alarms.
+        out.push_back({base + "-b.flac", [air](Rng&) {
+                           for (Wave* w : {&air->l, &air->r})
+                               for (int k = 0; k < 2; ++k) filterLoop(*w, lowpass(1800));
+                           return loudStereoLoop(std::move(air->l), std::move(air->r), kMusicAirLayerLufs);
+                       }});
     }
 }
 

@@ -95,13 +95,17 @@ Wave jingleLoop(const std::vector<int>& notes, double step, double seconds, cons
 
 void addRaceSounds(Catalogue& out) {
     // A ramp's body: a steady hum, pitched by the game to mark the ramp.
-    // Nearly a pure tone: all its loudness goes into one band, which is what
-    // carries it over the engine at every pitch.
+    // Nearly a pure tone: most of its loudness goes into one band, which
+    // carries it over the engine on the road; a faint glassy ring (the 11th
+    // to 13th harmonics, 1.9-3.9 kHz as played) carries it where the engine
+    // sits on the fundamental, as in the air at the lowest ramp pitches.
     out.push_back({"ramploop.flac", [](Rng&) {
-                       return loudLoop(toneLoop(1.0, 220, {1.0f, 0.15f, 0.08f}, true),
+                       return loudLoop(toneLoop(1.0, 220, {1.0f, 0.12f, 0.06f, 0, 0, 0, 0, 0, 0, 0, 0.35f, 0.35f, 0.35f}, true),
                                        kTrackCueLufs);
                    }});
-    // The end of a long ramp: a warble sliding down, over and over.
+    // The end of a long ramp: a warble sliding down, over and over, with a
+    // bright edge (its fifth and sixth harmonics, 1.3-2.7 kHz as played) that
+    // carries it over the engine.
     out.push_back({"rampdown.flac", [](Rng&) {
                        Wave w(samplesFor(1.0));
                        double phase = 0, f0 = loopHz(330, w.size());
@@ -109,8 +113,8 @@ void addRaceSounds(Catalogue& out) {
                            double u = double(i) * 4.0 / double(w.size());  // four slides per loop
                            double saw = 1.0 - 2.0 * (u - std::floor(u));   // +1 down to -1, mean 0
                            double hz = f0 * (1.0 + 0.18 * saw) + 12 * std::sin(kTwoPi * 24 * double(i) / double(w.size()));
-                           w[i] = float(std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.4 * std::sin(5 * phase + 1.3) +
-                                        0.3 * std::sin(6 * phase + 2.9));
+                           w[i] = float(std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.6 * std::sin(5 * phase + 1.3) +
+                                        0.5 * std::sin(6 * phase + 2.9));
                            phase += kTwoPi * hz / kRate;
                        }
                        return loudLoop(w, kTrackCueLufs);
@@ -177,8 +181,8 @@ void addRaceSounds(Catalogue& out) {
                        for (float& s : w) s = softClip(s, 2.0f);
                        // A high electric whine beating slowly over the drone.
                        for (float& s : w) s *= 0.5f;
-                       mix(w, toneLoop(2.0, 1650, {0.6f}), 0);
-                       mix(w, toneLoop(2.0, 1653.5, {0.5f}), 0);
+                       mix(w, toneLoop(2.0, 1850, {0.6f}), 0);
+                       mix(w, toneLoop(2.0, 1853.5, {0.5f}), 0);
                        return loudLoop(w, kTrackCueLufs);
                    }});
     // "Sky destroyer ahead": a siren sweeping up and down twice.
@@ -205,7 +209,9 @@ void addRaceSounds(Catalogue& out) {
     out.push_back({"stoplt1.flac", [ticks](Rng&) { return loudShot(ticks(1, 0.2, 650, {1.0f, 0.3f, 0.1f}, 0), kTickLufs); }});
     out.push_back({"stoplt2.flac", [ticks](Rng&) { return loudShot(ticks(2, 0.11, 880, {1.0f, 0.4f, 0.2f}, 0), kTickLufs); }});
     out.push_back({"stoplt3.flac", [ticks](Rng&) {
-                       return loudShot(ticks(3, 0.09, 1760, {1.0f, 0.0f, 0.5f, 0.0f, 0.35f}, 3.0), kTickLufs);
+                       Wave w = ticks(3, 0.09, 1760, {1.0f, 0.0f, 0.5f, 0.0f, 0.35f}, 3.0);
+                       for (int k = 0; k < 2; ++k) filter(w, lowpass(3500));  // harsh, but under the cooling strip's hiss
+                       return loudShot(w, kTickLufs);
                    }});
     // A red light passed: a flash charging and firing, then a small "fine" chime.
     out.push_back({"stoplt-pass.flac", [](Rng& r) {
@@ -214,14 +220,13 @@ void addRaceSounds(Catalogue& out) {
                        mix(w, chime({84, 79, 72}, 0.12, 0.6), long(samplesFor(0.5)), 0.8f);
                        return oneShot(w, -2);
                    }});
-    // A cooling strip: a steady airy hiss, all above 5 kHz so it leaves the
-    // cues' bands alone, with a faint fan hum.
+    // A cooling strip: a steady airy hiss of 5.6-7.2 kHz, above the cues and
+    // the temperature alarm even at its lowest pitch and still under 9 kHz at
+    // its highest, so it carries in the band nothing else uses.
     out.push_back({"vent.flac", [](Rng& r) {
                        Wave w = whiteNoise(samplesFor(2.0), r);
-                       filterLoop(w, highpass(5500, 0.7));
-                       filterLoop(w, highpass(5500, 0.7));
-                       filterLoop(w, lowpass(12000));
-                       mix(w, toneLoop(2.0, 120, {0.03f, 0.015f}), 0);
+                       for (int k = 0; k < 5; ++k) filterLoop(w, highpass(5600, 0.7));
+                       for (int k = 0; k < 2; ++k) filterLoop(w, lowpass(7200, 0.7));
                        return loudLoop(w, kVentLufs);
                    }});
     // A box standing on the track: a soft wooden creak now and then.
@@ -230,8 +235,9 @@ void addRaceSounds(Catalogue& out) {
                        filterLoop(w, lowpass(400));
                        for (float& s : w) s *= 0.1f;
                        for (int k = 0; k < 4; ++k) {
-                           double hz = r.range(180, 320);
-                           // A low groan under the wood's squeal (its ninth harmonic, 1.6-3.5 kHz).
+                           double hz = r.range(180, 240);
+                           // A low groan under the wood's squeal (its ninth harmonic, 1.6-2.6 kHz: under the
+                           // temperature alarm and the cooling strip even at the highest box pitch).
                            Wave creak = glide(0.45, [=](double u) { return hz * (1 + 0.2 * u); },
                                               {0.35f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.8f},
                                               [](double t) { return adsr(t, 0.05, 0.38, 0.04); });
@@ -263,10 +269,11 @@ void addRaceSounds(Catalogue& out) {
     out.push_back({"wall.flac", [](Rng&) {
                        Wave w = toneLoop(1.0, 100, {1.0f, 0.5f, 0.35f, 0.2f, 0.15f, 0.1f});
                        for (float& s : w) s = softClip(s, 2.5f);
-                       // The buzzing edge of the field: two close high harmonics (1.4 and 1.5 kHz).
-                       std::vector<float> edge(15, 0.0f);
-                       for (size_t k = 13; k < edge.size(); ++k) edge[k] = 0.5f;
-                       for (float& s : w) s *= 0.15f;
+                       // The buzzing edge of the field: two close high harmonics (1.7 and 1.8 kHz),
+                       // above the lean alarm and the tyres even at the lowest barrier pitch.
+                       std::vector<float> edge(18, 0.0f);
+                       for (size_t k = 16; k < edge.size(); ++k) edge[k] = 0.5f;
+                       for (float& s : w) s *= 0.1f;
                        mix(w, toneLoop(1.0, 100, edge, true), 0);
                        return loudLoop(w, kTrackCueLufs);
                    }});
@@ -296,10 +303,11 @@ void addRaceSounds(Catalogue& out) {
     }
     // A barrier brought down: collapsing rubble (loops cleanly over a rammed barrier).
     out.push_back({"wgen-dest.flac", [](Rng& r) { return loopOf(rubbleLoop(r, 3.0, 70), -2); }});
-    // Bombs: a sharp beep; a rising whine; five explosions.
+    // Bombs: a sharp beep (1.15 kHz: 1.6-2.8 kHz as the count raises it, under
+    // the temperature alarm); a rising whine; five explosions.
     out.push_back({"bombbeep.flac", [](Rng&) {
-                       return loudShot(glide(0.09, [](double) { return 1600.0; }, {1.0f, 0.0f, 0.3f},
-                                             [](double t) { return adsr(t, 0.002, 0.075, 0.005); }),
+                       return loudShot(glide(0.2, [](double) { return 1150.0; }, {1.0f},
+                                             [](double t) { return adsr(t, 0.002, 0.185, 0.005); }),
                                        kTrackCueLufs);
                    }});
     out.push_back({"bomb_pre.flac", [](Rng&) {
