@@ -1,8 +1,10 @@
 // Whole careers played by ear: tarvex-autopilot on several seeds, each in a
 // fresh game folder, with each seed's report and the speed against real time.
 //
-//   bench_autopilot PACKS_DIR [SEEDS] [FIRST_SEED]
+//   bench_autopilot [--hear] PACKS_DIR [SEEDS] [FIRST_SEED]
 //
+// --hear rides on the simulator's whole voice transcript instead of the ear
+// of a person, for comparison.
 // PACKS_DIR holds sounds.dat and map.dat (build/test/test-packs after the
 // suite, or the game/ folder scripts/play.sh prepares). Built on request
 // (ninja bench_autopilot); run it from a release build for the speed figure.
@@ -25,8 +27,13 @@ std::filesystem::path besideMe(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool hear = argc > 1 && std::string(argv[1]) == "--hear";
+    if (hear) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fputs("usage: bench_autopilot PACKS_DIR [SEEDS] [FIRST_SEED]\n", stderr);
+        std::fputs("usage: bench_autopilot [--hear] PACKS_DIR [SEEDS] [FIRST_SEED]\n", stderr);
         return 2;
     }
     const std::filesystem::path packs = std::filesystem::absolute(argv[1]);
@@ -44,7 +51,7 @@ int main(int argc, char** argv) {
         for (const char* pack : {"sounds.dat", "map.dat"}) std::filesystem::create_symlink(packs / pack, folder / pack);
 
         const std::string command = "'" + autopilot.string() + "' --dir '" + folder.string() + "' --seed " +
-                                    std::to_string(seed);
+                                    std::to_string(seed) + (hear ? " --hear" : "");
         const auto began = std::chrono::steady_clock::now();
         std::string report;
         if (FILE* pipe = popen(command.c_str(), "r")) {

@@ -124,18 +124,24 @@ struct SinkRecorder {
 inline size_t cycleOf(const Capture& capture, size_t frame) {
     auto after = std::upper_bound(capture.cycles.begin(), capture.cycles.end(), frame,
                                   [](size_t f, const auto& cycle) { return f < cycle.first; });
-    return after == capture.cycles.begin() ? capture.cycles.size() : static_cast<size_t>(after - capture.cycles.begin()) - 1;
+    if (after == capture.cycles.begin()) return capture.cycles.size();
+    return static_cast<size_t>(after - capture.cycles.begin()) - 1;
 }
 
 // The moment a captured frame reached the sink: the monitor path holds each
 // cycle's samples back by whole cycles, so the frame left the sink as many
-// cycles before the one that brought it, at the same place in its cycle.
+// cycle lengths before the cycle that brought it started, at the same place
+// in its cycle. (Counted in lengths, not in the cycles captured: a capture
+// that missed a cycle on a busy machine must not move the ones after it.)
 inline double sinkSeconds(Capture& capture, size_t frame) {
     std::lock_guard guard(capture.lock);
     const size_t cycle = cycleOf(capture, frame);
-    if (cycle >= capture.cycles.size() || cycle < static_cast<size_t>(capture.monitorDelayCycles)) return NAN;
-    const double offset = static_cast<double>(frame - capture.cycles[cycle].first) / captureRate;
-    return capture.cycles[cycle - static_cast<size_t>(capture.monitorDelayCycles)].second + offset;
+    if (cycle >= capture.cycles.size()) return NAN;
+    const size_t start = capture.cycles[cycle].first;
+    const size_t end = cycle + 1 < capture.cycles.size() ? capture.cycles[cycle + 1].first : capture.samples.size() / 2;
+    const double length = static_cast<double>(end - start) / captureRate;
+    const double offset = static_cast<double>(frame - start) / captureRate;
+    return capture.cycles[cycle].second - capture.monitorDelayCycles * length + offset;
 }
 
 // Clicks (one loud frame at the start of a cycle, every 40 cycles) from a
@@ -169,8 +175,8 @@ struct Clicker {
 };
 
 // Measures the monitor path's delay on the sink with clicks at the given
-// period: the median count of the capture's cycles from the cycle a click
-// was written in to the one that brought it. False when no click came
+// period: the median count of cycle lengths from the cycle a click was
+// written in to the one that brought it. False when no click came
 // through. The capture starts afresh afterwards.
 inline bool calibrate(const std::string& sink, int periodFrames, Capture& capture) {
     static const pw_stream_events events = {.version = PW_VERSION_STREAM_EVENTS, .process = Clicker::process};
@@ -194,9 +200,9 @@ inline bool calibrate(const std::string& sink, int periodFrames, Capture& captur
             if (at <= heard + 1e-4) clicked = at;
         }
         if (std::isnan(clicked)) continue;
-        int cycles = 0;
-        for (size_t c = heardIn; c > 0 && capture.cycles[c].second > clicked + 1e-4; --c) ++cycles;
-        delays.push_back(cycles);
+        const size_t end = heardIn + 1 < capture.cycles.size() ? capture.cycles[heardIn + 1].first : s.size() / 2;
+        const double length = static_cast<double>(end - capture.cycles[heardIn].first) / captureRate;
+        delays.push_back(static_cast<int>(std::lround((heard - clicked) / length)));
     }
     if (delays.empty()) return false;
     std::sort(delays.begin(), delays.end());

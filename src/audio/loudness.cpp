@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 
 namespace tarvex::audio {
 
@@ -58,7 +59,11 @@ void fft(std::vector<std::complex<double>>& a, const std::vector<std::complex<do
         const size_t stride = n / len;
         for (size_t i = 0; i < n; i += len) {
             for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * twiddles[k * stride];
+                // Multiplied out by hand: the library's product checks for infinities on every call.
+                const std::complex<double> w = twiddles[k * stride], x = a[i + k + len / 2];
+                const std::complex<double> u = a[i + k],
+                                           v{x.real() * w.real() - x.imag() * w.imag(),
+                                             x.real() * w.imag() + x.imag() * w.real()};
                 a[i + k] = u + v;
                 a[i + k + len / 2] = u - v;
             }
@@ -110,40 +115,52 @@ const std::vector<double>& thirdOctaveCentres() {
     return centres;
 }
 
-BandFrames bandLevels(const std::vector<float>& signal, int sampleRate) {
-    constexpr size_t size = 2048, hop = size / 2;
-    std::vector<double> window(size);
+void forEachSpectrum(const std::vector<float>& signal, size_t hop,
+                     const std::function<void(const std::vector<double>& binPowers)>& frame) {
+    std::vector<double> window(spectrumFrames);
     double windowPower = 0;
-    for (size_t i = 0; i < size; ++i) {
-        window[i] = 0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(size));
+    for (size_t i = 0; i < spectrumFrames; ++i) {
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(spectrumFrames));
         windowPower += window[i] * window[i];
     }
+    std::vector<std::complex<double>> twiddles(spectrumFrames / 2);
+    for (size_t k = 0; k < twiddles.size(); ++k)
+        twiddles[k] = std::polar(1.0, -2.0 * pi * double(k) / double(spectrumFrames));
+    std::vector<std::complex<double>> spectrum(spectrumFrames);
+    std::vector<double> powers(spectrumFrames / 2);
+    hop = std::max<size_t>(hop, 1);
+    for (size_t at = 0; at + spectrumFrames <= std::max(signal.size(), spectrumFrames); at += hop) {
+        for (size_t i = 0; i < spectrumFrames; ++i)
+            spectrum[i] = at + i < signal.size() ? signal[at + i] * window[i] : 0.0;
+        fft(spectrum, twiddles);
+        // Parseval over the positive half: twice its sum is the windowed energy.
+        for (size_t k = 0; k < powers.size(); ++k)
+            powers[k] = 2.0 * std::norm(spectrum[k]) / (double(spectrumFrames) * windowPower);
+        frame(powers);
+    }
+}
+
+BandFrames bandLevels(const std::vector<float>& signal, int sampleRate) {
     // Bins of each band: from the lower edge up to (not including) the upper edge.
     const std::vector<double>& centres = thirdOctaveCentres();
+    const double binHz = double(sampleRate) / double(spectrumFrames);
     std::vector<std::pair<size_t, size_t>> bins;
     for (double c : centres) {
-        const double binHz = double(sampleRate) / double(size);
         size_t low = size_t(std::ceil(c * std::pow(2.0, -1.0 / 6.0) / binHz));
         size_t high = size_t(std::ceil(c * std::pow(2.0, 1.0 / 6.0) / binHz));
         high = std::max(high, low + 1);
-        bins.push_back({low, std::min(high, size / 2)});
+        bins.push_back({low, std::min(high, spectrumFrames / 2)});
     }
-    std::vector<std::complex<double>> twiddles(size / 2);
-    for (size_t k = 0; k < twiddles.size(); ++k) twiddles[k] = std::polar(1.0, -2.0 * pi * double(k) / double(size));
     BandFrames out;
-    std::vector<std::complex<double>> spectrum(size);
-    for (size_t at = 0; at + size <= std::max(signal.size(), size); at += hop) {
-        for (size_t i = 0; i < size; ++i) spectrum[i] = at + i < signal.size() ? signal[at + i] * window[i] : 0.0;
-        fft(spectrum, twiddles);
+    forEachSpectrum(signal, spectrumHop, [&](const std::vector<double>& powers) {
         std::vector<double> levels;
         for (const auto& [low, high] : bins) {
             double sum = 0;
-            for (size_t k = low; k < high; ++k) sum += std::norm(spectrum[k]);
-            // Parseval over the positive half: twice its sum is the windowed energy.
-            levels.push_back(toDb(2.0 * sum / (double(size) * windowPower)));
+            for (size_t k = low; k < high; ++k) sum += powers[k];
+            levels.push_back(toDb(sum));
         }
         out.frames.push_back(std::move(levels));
-    }
+    });
     return out;
 }
 

@@ -7,27 +7,29 @@
 #include <cstring>
 #include <filesystem>
 
+#include "audio/sound_pool.h"
 #include "core/numbers.h"
-#include "tracks/track_text.h"
 #include "economy/bike.h"
 #include "persistence/atomic_file.h"
-#include "platform/dialogs.h"
 #include "race/bike_physics.h"
+#include "race/bike_sounds.h"
 #include "race/race.h"
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/elements.h"
+#include "tracks/track_pack.h"
+#include "tracks/track_text.h"
 #include "ui/dialogs.h"
+#include "ui/form.h"
 #include "ui/input.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
+#include "ui/speech.h"
 
 namespace tarvex {
 namespace {
 
 const std::string lineEnd = "\r\n";
-// The longest file name the file system takes, in bytes.
-constexpr size_t longestFileName = 255;
 
 // The build menu after its position read-out: identifier, label, description.
 struct BuildItem {
@@ -57,32 +59,46 @@ const BuildItem buildItems[] = {
 
 const DialogOptions builderDialog{.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac"};
 
-// Asks for the track's name until it can be a file name; "" when the author
-// gave none (or cancelled).
-std::string askTrackName() {
-    for (;;) {
-        const std::string name = platform::textInput("name?", "enter the name of this track.", "");
-        if (name.empty()) return name;
-        const std::string problem = trackNameProblem(name);
-        if (problem.empty()) return name;
-        readOutDialog("This name cannot be used: " + problem + " Please enter another one.", builderDialog);
-    }
+// Asks for the track's name until it can be saved, packed and raced as that
+// track, the refused name offered again; "" when the author gave none (or
+// cancelled). A trailing .mpp is the file's, not the name's.
+std::string askTrackName(const std::string& offered) {
+    const FormCheck check = [](const Form& form) {
+        const std::string& typed = form.controls[0].value;
+        if (typed.empty()) return FormProblem{};
+        const std::string problem = trackNameProblem(withoutTrackExtension(typed));
+        if (problem.empty()) return FormProblem{};
+        return FormProblem{form.controls[0].label,
+                           "This name cannot be used: " + problem + " Please enter another one."};
+    };
+    return withoutTrackExtension(askText("name?", "enter the name of this track.", offered, check));
 }
 
 // Asks for the track's length until it is a number above 0 (a track file
 // without one is refused when loaded); 0 when the author gave none.
 int32_t askTrackLength() {
-    for (;;) {
-        const std::string answer = platform::textInput("length?", "Enter the length of this track.", "500");
-        if (answer.empty()) return 0;
-        const int32_t length = readNumber(answer);
-        if (length > 0) return length;
-        readOutDialog("A track needs a length of at least 1 square. Please enter another one.", builderDialog);
-    }
+    const FormCheck check = [](const Form& form) {
+        int32_t length = 0;
+        const std::string& typed = form.controls[0].value;
+        if (typed.empty() || (readFormNumber(typed, length) && length > 0)) return FormProblem{};
+        return FormProblem{form.controls[0].label,
+                           "A track needs a length of at least 1 square. Please enter another one."};
+    };
+    return formNumber(askText("length?", "Enter the length of this track.", "500", check));
+}
+
+// A player without a bike of their own builds on the catalogue's first bike;
+// the career does not get it.
+void lendBikeWhenNone() {
+    if (currentBike.id > 0 || bikeCatalogue.empty()) return;
+    clearPool(racePool, 0);  // the sounds of no bike at all
+    raceBike = bikeCatalogue[0];
+    startBikeSounds();
+    speak("You have no bike selected: you build on a lent bike, " + raceBike.name + ".");
 }
 
 void moveBike() {
-    const std::string answer = platform::textInput("coordinates", "please enter x coordinate to move to", "");
+    const std::string answer = askText("coordinates", "please enter x coordinate to move to", "");
     if (answer.empty()) return;
     Bike& bike = raceBike;
     bike.x = readNumber(fieldWithRandom(answer, 1, " ", 1));
@@ -103,19 +119,16 @@ std::string writeTrackFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string trackNameProblem(const std::string& name) {
-    if (name.empty()) return "the name is empty.";
-    if (name == "." || name == "..") return "the name cannot be a dot or two dots.";
-    if (name.find('/') != std::string::npos) return "the name cannot contain a slash.";
-    if (name.find('\0') != std::string::npos) return "the name cannot contain a zero character.";
-    if (name.size() + 4 > longestFileName) return "the name is too long.";
-    return "";
-}
-
 Screen createTrack() {
+    // A new track starts from the default attributes, whatever the last one had.
     builder.text.clear();
+    builder.musicName.clear();
+    builder.travelPoint.clear();
     const Screen race = setUpRace("c");
-    const std::string name = askTrackName();
+    currentTrack.rewardLeft = defaultReward;
+    currentTrack.music = 0;
+    currentTrack.musicAlt = 0;
+    const std::string name = askTrackName("");
     if (name.empty()) {
         clearTrack();
         return Screen{ScreenKind::MainMenu};
@@ -130,6 +143,7 @@ Screen createTrack() {
     currentTrack.length = length;
     builder.text += "length " + std::to_string(currentTrack.length) + lineEnd;
     builder.editMode = EditMode::Builder;
+    lendBikeWhenNone();
     return race;
 }
 
@@ -159,10 +173,36 @@ std::string trackFileText() {
     return text;
 }
 
+namespace {
+
+// Whether the track may be written under its name: yes when no track file of
+// that name is there or the author agrees to replace it (the file of another
+// letter case then goes, as the pack could not tell the two apart). After a
+// no, the author may name the track again.
+bool nameFreeToSave() {
+    for (;;) {
+        const std::string file = currentTrack.name + trackExtension;
+        const std::string existing = findTrackFile("maps", file);
+        if (existing.empty()) return true;
+        if (askYesNo("A track file named " + existing + " is already in the maps folder. Replace it?")) {
+            std::error_code error;
+            if (existing != file) std::filesystem::remove("maps/" + existing, error);
+            return true;
+        }
+        const std::string name = askTrackName(currentTrack.name);
+        if (name.empty()) return false;
+        builder.text.replace(0, builder.text.find(lineEnd), name);
+        currentTrack.name = name;
+    }
+}
+
+}  // namespace
+
 bool saveTrack() {
+    if (!nameFreeToSave()) return false;
     const std::string text = trackFileText();
-    const std::string problem =
-        writeTrackFile("maps/" + currentTrack.name + ".mpp", trackfile::utf8ToWindows1252(text));
+    const std::string problem = writeTrackFile("maps/" + currentTrack.name + trackExtension,
+                                               trackfile::utf8ToWindows1252(text));
     if (!problem.empty()) {
         // Nothing is lost: the author can free the folder and save again.
         readOutDialog("The track could not be saved: " + problem, builderDialog);

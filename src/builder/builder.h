@@ -8,12 +8,28 @@ namespace tarvex {
 struct Screen;
 
 // The main menu's "create a track": asks for a name and a length, then rides
-// the empty track in builder mode.
+// the empty track in builder mode, from the default attributes. A player
+// without a bike of their own builds on the catalogue's first bike.
 Screen createTrack();
 
-// Why a typed track name cannot become the file maps/NAME.mpp ("" when it
-// can): the name must stay a single file inside the maps folder.
+// A track's file is maps/NAME.mpp.
+inline const std::string trackExtension = ".mpp";
+
+// The reward of a new track, in Tarvs.
+constexpr int32_t defaultReward = 1000;
+
+// Why a typed track name (without .mpp) cannot be saved, packed, loaded and
+// raced as that same track ("" when it can): it must stay one file inside
+// the maps folder, with room for the temporary name of its save, in letters
+// the track file holds, its first word no command of the track file, and
+// nothing the career's save would read otherwise.
 std::string trackNameProblem(const std::string& name);
+// The name without a trailing .mpp (any case) that the author typed.
+std::string withoutTrackExtension(const std::string& name);
+// Why a text cannot be written into a line of the track file and read back
+// the same ("" when it can): a letter outside the code page, or a word the
+// reader would take for a random number.
+std::string trackTextProblem(const std::string& text);
 
 // The build menu, opened with P while building. True when the player chose to
 // leave the race loop for the main menu (after a save).
@@ -28,14 +44,18 @@ void registerBuilder();
 std::string trackFileText();
 
 // Writes maps/NAME.mpp in Windows-1252, making the maps folder when it is
-// missing. On success builderText holds what was written, the builder is left
-// and the track cleared; otherwise the reason is read out and everything
-// stays as it was, so the author can try again.
+// missing. A track file of that name (in any case) already there is replaced
+// only when the author says yes; otherwise the author may give another name.
+// On success builderText holds what was written, the builder is left and the
+// track cleared; otherwise (a refusal, or the reason read out) everything
+// stays as it was, so the author can go on and try again.
 bool saveTrack();
 
 // The forms of the build menu. kind is the build menu's identifier.
 void elementForm(const std::string& kind);
 void stopLightOrSeriesForm(const std::string& kind);
+// Opens with the track's reward, music and travel point; a new music pair
+// replaces the one playing only when both of its loops start.
 void attributesForm();
 // The sound picker over every sound of the sound pack; "" on Escape.
 std::string pickSound();

@@ -10,11 +10,6 @@ enum class MessageIcon { Error, Information };
 // is open closes it and is reported by the next waitEvent.
 void messageBox(const std::string& title, const std::string& text, MessageIcon icon);
 
-// A modal text-input dialog: the prompt is spoken, typed characters are echoed
-// by speech, Backspace deletes, Return confirms (the edited text), Escape
-// cancels (""). The field starts with defaultText.
-std::string textInput(const std::string& title, const std::string& prompt, const std::string& defaultText);
-
 void setClipboardText(const std::string& text);
 
 // A short sine tone through the sound device.

@@ -4,18 +4,13 @@
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/elements.h"
-#include "ui/menu.h"
+#include "ui/dialogs.h"
 
 namespace tarvex {
 
 bool exitPrompt() {
-    resetMenu();
-    addMenuItem("no", "no", "", 1);
-    addMenuItem("yes", "yes", "", 1);
     pauseAll(racePool);
-    const std::string choice =
-        runMenu("Exit?", {.moveSound = "menu3_move.flac", .enterSound = "menu3_enter.flac", .repeatInterval = 40});
-    if (choice != "yes") {
+    if (!askYesNo("Exit?")) {
         resumeAll(racePool);
         return false;
     }

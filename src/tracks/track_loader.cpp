@@ -327,6 +327,14 @@ LoadResult finishLoading(const Requirements& requirements) {
 
 }  // namespace
 
+bool isTrackKeyword(std::string_view word) {
+    const std::string lower = toLower(word);
+    for (const Keyword& entry : keywords) {
+        if (entry.word == lower) return true;
+    }
+    return false;
+}
+
 LoadResult loadTrack(const std::string& name) {
     // Steps 1 to 3: the entry from the track pack.
     PackReader pack;

@@ -18,4 +18,8 @@ LoadResult loadTrack(const std::string& name);
 // by the fuzz target).
 LoadResult loadTrackText(const std::string& name, std::string_view bytes);
 
+// Whether a line starting with this word (compared in lower case) is read as
+// a command of the track file.
+bool isTrackKeyword(std::string_view word);
+
 }  // namespace tarvex

@@ -8,6 +8,7 @@
 #include "audio/pack.h"
 #include "core/blob.h"
 #include "core/text.h"
+#include "state/globals.h"
 #include "ui/dialogs.h"
 #include "ui/screens.h"
 
@@ -53,13 +54,41 @@ int32_t packTrackFolder(const std::string& mapsDir, const std::string& packPath)
     return written ? count : -1;
 }
 
+std::string findTrackFile(const std::string& mapsDir, const std::string& fileName) {
+    for (const auto& file : trackFiles(mapsDir)) {
+        const std::string name = file.path().filename().string();
+        if (equalsIgnoreCase(name, fileName)) return name;
+    }
+    return "";
+}
+
 Screen packTracks() {
-    const int32_t count = packTrackFolder("maps", "map.dat");
-    // A pack that could not be written is reported as such, never as a count.
-    const std::string text = count >= 0 ? std::to_string(count) + " maps were packed."
-                                        : "map.dat could not be written. No maps were packed.";
-    readOutDialog(text);
-    return Screen{ScreenKind::MainMenu};
+    const Screen mainMenu{ScreenKind::MainMenu};
+    if (findTrackFile("maps", firstTrackName).empty() &&
+        !askYesNo(std::string("The maps folder has no ") + firstTrackName +
+                  ", the track a new career starts on. Pack without it?")) {
+        return mainMenu;
+    }
+    const std::string pack = "map.dat", previous = "map.dat.previous";
+    std::error_code error;
+    const bool hadPack = std::filesystem::exists(pack, error);
+    if (hadPack && !std::filesystem::copy_file(pack, previous, std::filesystem::copy_options::overwrite_existing,
+                                                error)) {
+        readOutDialog("map.dat could not be kept as " + previous + ": " + error.message() + ". No maps were packed.");
+        return mainMenu;
+    }
+    const int32_t count = packTrackFolder("maps", pack);
+    // A pack that could not be written is reported as such, never as a count,
+    // and the one it was to replace goes back in its place.
+    if (count < 0) {
+        if (hadPack) {
+            std::filesystem::copy_file(previous, pack, std::filesystem::copy_options::overwrite_existing, error);
+        }
+        readOutDialog("map.dat could not be written. No maps were packed.");
+        return mainMenu;
+    }
+    readOutDialog(std::to_string(count) + " maps were packed.");
+    return mainMenu;
 }
 
 }  // namespace tarvex

@@ -65,23 +65,45 @@ std::string windows1252ToUtf8(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
+// The code page's byte for a character; false when it has none.
+bool codePageByte(char32_t code, char& byte) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        byte = static_cast<char>(code);
+        return true;
+    }
+    for (size_t i = 0; i < 32; ++i) {
+        if (highRow[i] != 0 && highRow[i] == code) {
+            byte = static_cast<char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string utf8ToWindows1252(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());
     size_t length = 1;
     for (size_t at = 0; at < text.size(); at += length) {
-        const char32_t code = decodeUtf8(text, at, length);
         char byte = '?';
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            byte = static_cast<char>(code);
-        } else {
-            for (size_t i = 0; i < 32; ++i) {
-                if (highRow[i] != 0 && highRow[i] == code) byte = static_cast<char>(0x80 + i);
-            }
-        }
+        codePageByte(decodeUtf8(text, at, length), byte);
         bytes += byte;
     }
     return bytes;
+}
+
+std::string firstOutsideCodePage(std::string_view text) {
+    size_t length = 1;
+    for (size_t at = 0; at < text.size(); at += length) {
+        char byte = '?';
+        // A byte that starts no character reads as U+FFFD, which the code page lacks too.
+        if (!codePageByte(decodeUtf8(text, at, length), byte)) return std::string(text.substr(at, length));
+    }
+    return "";
 }
 
 namespace {

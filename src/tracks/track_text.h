@@ -15,6 +15,9 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // And back, for the track files the builder writes: a character the code
 // page lacks is written "?".
 std::string utf8ToWindows1252(std::string_view text);
+// The first character of the text that the code page cannot hold ("" when it
+// holds them all).
+std::string firstOutsideCodePage(std::string_view text);
 
 // Lines end at CR LF only; a lone LF is part of its line. A final CR LF gives
 // one more, empty, line.

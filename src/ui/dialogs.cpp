@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/menu.h"
 #include "ui/speech.h"
 
 namespace tarvex {
@@ -49,6 +50,14 @@ void readOutDialog(const std::string& text, const DialogOptions& options) {
 
     if (options.soundLoops && !sound.empty()) stopSound(interfacePool, loopingSound);
     playDialogSound(options.closeSound, 0, 0);
+}
+
+bool askYesNo(const std::string& question) {
+    resetMenu();
+    addMenuItem("no", "no", "", 1);
+    addMenuItem("yes", "yes", "", 1);
+    const MenuOptions options{.moveSound = "menu3_move.flac", .enterSound = "menu3_enter.flac", .repeatInterval = 40};
+    return runMenu(question, options) == "yes";
 }
 
 }  // namespace tarvex

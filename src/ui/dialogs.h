@@ -18,4 +18,8 @@ struct DialogOptions {
 // R repeats, C copies text (when allowed), P replays a one-shot sound.
 void readOutDialog(const std::string& text, const DialogOptions& options = {});
 
+// A question answered with the menu "no", "yes" (no first, so Return at once
+// and Escape both answer no). True for yes.
+bool askYesNo(const std::string& question);
+
 }  // namespace tarvex

@@ -14,13 +14,6 @@
 namespace tarvex {
 namespace {
 
-bool hasButton(const Form& form, const std::string& label) {
-    for (const FormControl& control : form.controls) {
-        if (control.button && control.label == label) return true;
-    }
-    return false;
-}
-
 // The last UTF-8 character of text.
 size_t lastCharacterStart(const std::string& text) {
     size_t start = text.size();
@@ -63,7 +56,8 @@ void eraseLast(FormControl& control) {
     speak(spokenTyping(removed));
 }
 
-// One pass of the form's keys; the activated button's label, or "".
+// One pass of the form's keys; every key a form knows is read here. The
+// activated button's label, or "".
 std::string formKeys(Form& form) {
     FormControl& focused = form.controls[form.focus];
     typeInto(focused, platform::takeTypedText());
@@ -84,7 +78,27 @@ std::string formKeys(Form& form) {
     return "";
 }
 
+// OK stands when the check finds nothing; otherwise the author hears why and
+// lands on the field at fault.
+bool okStands(Form& form, const FormCheck& check) {
+    if (!check) return true;
+    const FormProblem problem = check(form);
+    if (problem.label.empty()) return true;
+    for (size_t i = 0; i < form.controls.size(); ++i) {
+        if (!form.controls[i].button && form.controls[i].label == problem.label) form.focus = i;
+    }
+    speak(problem.reason + " " + announceControl(form.controls[form.focus]));
+    return false;
+}
+
 }  // namespace
+
+bool hasButton(const Form& form, const std::string& label) {
+    for (const FormControl& control : form.controls) {
+        if (control.button && control.label == label) return true;
+    }
+    return false;
+}
 
 std::string announceControl(const FormControl& control) {
     if (control.button) return control.label + ", button";
@@ -98,7 +112,7 @@ Form makeForm(const std::string& title, const std::vector<FormControl>& fields) 
     return form;
 }
 
-std::string runForm(Form& form) {
+std::string runForm(Form& form, const FormCheck& check) {
     if (form.controls.empty()) return cancelButton;
     if (form.focus >= form.controls.size()) form.focus = 0;
     platform::FormTrace trace;
@@ -116,6 +130,7 @@ std::string runForm(Form& form) {
     while (chosen.empty()) {
         pollEvents();
         chosen = formKeys(form);
+        if (chosen == okButton && !okStands(form, check)) chosen.clear();
     }
     platform::stopTextInput();
     latchHeldKeys();
@@ -129,19 +144,33 @@ std::string fieldText(const Form& form, const std::string& label) {
     return "";
 }
 
-int32_t formNumber(const std::string& text) {
+std::string askText(const std::string& title, const std::string& prompt, const std::string& defaultText,
+                    const FormCheck& check) {
+    Form form = makeForm(title, {{prompt, defaultText}});
+    return runForm(form, check) == okButton ? form.controls[0].value : std::string();
+}
+
+bool readFormNumber(const std::string& text, int32_t& value) {
+    value = 0;
     size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return 0;
+    if (start == std::string::npos) return false;
     size_t end = text.find_last_not_of(" \t") + 1;
     const std::string number = text.substr(start, end - start);
     size_t digits = (number[0] == '-' || number[0] == '+') ? 1 : 0;
-    if (digits >= number.size() || number.find_first_not_of("0123456789", digits) != std::string::npos) return 0;
+    if (digits >= number.size() || number.find_first_not_of("0123456789", digits) != std::string::npos) return false;
     errno = 0;
-    const long long value = std::strtoll(number.c_str(), nullptr, 10);
-    if (errno != 0 || value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        return 0;
+    const long long read = std::strtoll(number.c_str(), nullptr, 10);
+    if (errno != 0 || read < std::numeric_limits<int32_t>::min() || read > std::numeric_limits<int32_t>::max()) {
+        return false;
     }
-    return static_cast<int32_t>(value);
+    value = static_cast<int32_t>(read);
+    return true;
+}
+
+int32_t formNumber(const std::string& text) {
+    int32_t value = 0;
+    readFormNumber(text, value);
+    return value;
 }
 
 int32_t fieldNumber(const Form& form, const std::string& label) { return formNumber(fieldText(form, label)); }

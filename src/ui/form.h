@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,26 @@ inline const std::string cancelButton = "Cancel";
 // A form with fields (label, default text) followed by OK and Cancel.
 Form makeForm(const std::string& title, const std::vector<FormControl>& fields);
 
+// Why OK cannot take the form as it stands: the field at fault (its label)
+// and the reason, spoken as a sentence. An empty label means OK may go on.
+struct FormProblem {
+    std::string label;
+    std::string reason;
+};
+using FormCheck = std::function<FormProblem(const Form&)>;
+
 // Runs the form until a button is activated; returns its label (Cancel for
-// Escape). The title and the focused control are spoken as it opens.
-std::string runForm(Form& form);
+// Escape). The title and the focused control are spoken as it opens. When a
+// check is given, OK is refused while it finds a problem: the reason is
+// spoken and the focus goes to the field at fault, its text kept.
+std::string runForm(Form& form, const FormCheck& check = nullptr);
+
+// A form of one field (its label the prompt, its text the default) with OK and
+// Cancel: the typed text, or "" when cancelled.
+std::string askText(const std::string& title, const std::string& prompt, const std::string& defaultText,
+                    const FormCheck& check = nullptr);
+
+bool hasButton(const Form& form, const std::string& label);
 
 // The text of the field with this label ("" when there is none).
 std::string fieldText(const Form& form, const std::string& label);
@@ -42,6 +60,8 @@ std::string fieldText(const Form& form, const std::string& label);
 // it allowed; an empty field, anything else, or a number out of range reads 0.
 int32_t fieldNumber(const Form& form, const std::string& label);
 int32_t formNumber(const std::string& text);
+// Whether the text is such a number (an empty text is not); the value in value.
+bool readFormNumber(const std::string& text, int32_t& value);
 
 // What a control is announced as: "label, edit, text" or "label, button".
 std::string announceControl(const FormControl& control);

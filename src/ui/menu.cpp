@@ -81,9 +81,10 @@ void playMoveSound(const std::string& moveSound) {
 
 void announceCurrentItem() {
     const MenuItem& item = menuState.items[menuState.currentIndex];
-    if (menuState.itemSoundMode == 0) {
-        speak(item.label);
-    } else {
+    // In item-sound mode the name still comes with the sound, so the player
+    // knows which one is about to be chosen.
+    speak(item.label);
+    if (menuState.itemSoundMode != 0) {
         stopSound(interfacePool, menuState.itemSound);
         menuState.itemSound = playSound(interfacePool, item.id, {.group = SoundGroup::Interface});
     }

@@ -2,10 +2,9 @@
 // What a rider hears: each moment of a race with the starter bike (road, air,
 // alarms, cooling strips), played with the game's own sound procedures,
 // volumes and positional law through the real mixer on the headless platform,
-// and the track cues placed ahead of it. A cue's margin is its level while it
-// sounds over the background's mean level, in its best third-octave band and
-// ear; +9 dB counts as clear (the margin a warning signal needs to stand out),
-// +3 dB as surely detectable and -4 dB as detectable at all.
+// and the track cues placed ahead of it. A cue's margin (audio/audibility.h)
+// is its level while it sounds over the background's mean level; +9 dB counts
+// as clear, +3 dB as surely detectable and -4 dB as detectable at all.
 // Shared by the audibility test and bench_audibility; header only, so the
 // bench needs no test library.
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audibility.h"
 #include "audio/loudness.h"
 #include "audio/mixer.h"
 #include "audio/pack.h"
@@ -31,18 +31,13 @@
 
 namespace tarvex::audibility {
 
-constexpr double clearMargin = 9.0;
+using audio::clearMargin;
+using audio::detectableMargin;
+using audio::Ears;
+using audio::hearingFloorDb;
+using audio::highestBandHz;
+using audio::margin;
 constexpr double strictDetectableMargin = 3.0;
-constexpr double detectableMargin = -4.0;
-// Bands above 8 kHz are left out: the rider's speakers and ears are not to be
-// counted on up there.
-constexpr double highestBandHz = 8000.0;
-// A band quieter than this (dBFS) is below hearing at any sane listening level.
-constexpr double hearingFloorDb = -90.0;
-
-struct Ears {
-    std::vector<double> left, right;  // band levels, dB
-};
 
 inline std::vector<float> channel(const std::vector<float>& stereo, int which) {
     std::vector<float> out(stereo.size() / 2);
@@ -210,16 +205,6 @@ inline Ears cueBands(const Cue& cue, int32_t pitch, int32_t distance) {
     Ears out = renderBands(cue.seconds, true);
     silence();
     return out;
-}
-
-inline double margin(const Ears& cue, const Ears& ground) {
-    const std::vector<double>& centres = audio::thirdOctaveCentres();
-    double best = -200.0;
-    for (size_t b = 0; b < centres.size() && centres[b] <= highestBandHz; ++b) {
-        if (cue.left[b] > hearingFloorDb) best = std::max(best, cue.left[b] - ground.left[b]);
-        if (cue.right[b] > hearingFloorDb) best = std::max(best, cue.right[b] - ground.right[b]);
-    }
-    return best;
 }
 
 // The backgrounds of every moment, in the order of raceMoments().

@@ -38,12 +38,13 @@ std::string fields(std::initializer_list<const char*> values) {
 
 const char* const buildScript =
     "until Welcome\nwait 100\npress C\nwait 100\npress Return\nwait 3000\n"
-    // A name that would leave the maps folder is refused and asked again.
-    "type ../x\nwait 50\npress Return\nuntil cannot be used\nwait 100\npress Return\nwait 500\n"
+    // A name that would leave the maps folder is refused and offered again.
+    "type ../x\nwait 50\npress Return\nuntil cannot be used\nwait 100\n"
+    "press Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\n"
     "type Test Run\nwait 50\npress Return\nwait 500\n"
     // A length that is not above 0 is asked again.
     "press Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\ntype abc\nwait 20\npress Return\n"
-    "until at least 1 square\nwait 100\npress Return\nwait 500\n"
+    "until at least 1 square\nwait 100\n"
     "press Backspace\nwait 20\npress Backspace\nwait 20\npress Backspace\nwait 20\ntype 300\nwait 20\npress Return\n"
     "wait 1000\n";
 
@@ -70,8 +71,9 @@ std::string authorScript() {
               "press Return\nwait 300\nhold X 8000\nwait 500\npress C\nwait 100\n";
     script += "press F5\nuntil builder mode.\nwait 200\n";
     script += buildMenu("press End\nwait 50\npress Up\n", "Welcome");
-    // Back in the main menu: pack the maps folder.
-    script += "press P\nwait 100\npress Return\nuntil maps were packed\nwait 100\npress Return\nuntil Welcome\n"
+    // Back in the main menu: pack the maps folder, without the career's first track.
+    script += "press P\nwait 100\npress Return\nuntil Pack without it?\nwait 100\npress Down\nwait 50\npress Return\n"
+              "until maps were packed\nwait 100\npress Return\nuntil Welcome\n"
               "wait 100\npress Escape\nwait 5000\n";
     return script;
 }

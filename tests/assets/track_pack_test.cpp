@@ -69,7 +69,9 @@ TEST_F(TrackPackTest, APackThatCannotBeWrittenIsReportedAsSuch) {
 
 TEST_F(TrackPackTest, TheMenuCommandReportsTheCountOrTheFailure) {
     std::string error;
-    ASSERT_TRUE(headless::loadScript("wait 500\npress Return\nwait 500\npress Return\nwait 500\n", error)) << error;
+    // Each time: yes to packing without the career's first track, then the dialog closed.
+    const std::string packAnyway = "wait 500\npress Down\nwait 100\npress Return\nwait 500\npress Return\n";
+    ASSERT_TRUE(headless::loadScript(packAnyway + packAnyway + "wait 500\n", error)) << error;
     EXPECT_EQ(packTracks().kind, ScreenKind::MainMenu);
     EXPECT_EQ(entriesOf("map.dat").size(), 2u);
     std::filesystem::remove("map.dat");
@@ -79,7 +81,8 @@ TEST_F(TrackPackTest, TheMenuCommandReportsTheCountOrTheFailure) {
     std::string all;
     for (const auto& s : spoken) all += s + "\n";
     EXPECT_NE(all.find("2 maps were packed."), std::string::npos) << all;
-    EXPECT_NE(all.find("could not be written"), std::string::npos) << all;
+    EXPECT_NE(all.find("Pack without it?"), std::string::npos) << all;
+    EXPECT_NE(all.find("No maps were packed."), std::string::npos) << all;
 }
 
 }  // namespace

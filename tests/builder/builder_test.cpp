@@ -215,10 +215,16 @@ TEST(TrackName, OnlyNamesThatStayOneFileInTheMapsFolderAreTaken) {
     const std::pair<std::string, bool> cases[] = {
         {"Test Run", true},  {"...", true},    {".hidden", true},         {"Caf\xC3\xA9", true},
         {"", false},         {".", false},     {"..", false},             {"../x", false},
-        {"a/b", false},      {"/etc", false},  {std::string("a\0b", 3), false},
-        {std::string(251, 'a'), true},         {std::string(252, 'a'), false},
+        {"a/b", false},      {"/etc", false},  {std::string("a\0b", 3), false}, {"Tab\there", false},
+        // NAME.mpp.tmp, written first by the save, must fit in 255 bytes.
+        {std::string(247, 'a'), true},         {std::string(248, 'a'), false},
+        {"Caf\xC3\xA9" + std::string(242, 'a'), true}, {"Caf\xC3\xA9" + std::string(243, 'a'), false},
     };
     for (const auto& [name, taken] : cases) EXPECT_EQ(trackNameProblem(name).empty(), taken) << name;
+    for (const auto& [typed, name] : {std::pair{"Run.mpp", "Run"}, {"Run.MPP", "Run"}, {"Run", "Run"},
+                                      {".mpp", ""}, {"Run.mpp.mpp", "Run.mpp"}}) {
+        EXPECT_EQ(withoutTrackExtension(typed), name) << typed;
+    }
 }
 
 TEST_F(BuilderTest, SaveWritesTheTrackFileInItsLineOrderAndLeavesTheBuilder) {
@@ -287,10 +293,10 @@ TEST_F(BuilderTest, AttributesSetTheRewardAndMusicAndSayWhenTheMusicIsMissing) {
            "press Return\n");
     attributesForm();
     EXPECT_EQ(currentTrack.rewardLeft, 1500);
-    EXPECT_EQ(builder.musicName, "menumusic.flac");
     EXPECT_EQ(builder.travelPoint, "Next.mpp");
     EXPECT_TRUE(spokenContaining("Error, music improperly set")) << "menumusic-b.flac is not in the pack";
-    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.music), 1);
+    EXPECT_EQ(builder.musicName, "") << "a music that cannot play is not kept";
+    EXPECT_EQ(isSoundPlaying(racePool, currentTrack.music), 0);
 }
 
 

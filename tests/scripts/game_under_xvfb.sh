@@ -257,7 +257,7 @@ track-tools)
     answer End "return to the game"
     answer Up "save this map for packing"
     answer Return "$greeting Enter the shop"
-    expected=$(printf 'Road\r\nlength 500\r\nreward 0\r\nramp 5 9 2\r\n')
+    expected=$(printf 'Road\r\nlength 500\r\nreward 1000\r\nramp 5 9 2\r\n')
     [[ "$(cat "$folder/maps/Road.mpp" 2>/dev/null)" == "$expected" ]] ||
         fail "maps/Road.mpp holds $(od -c "$folder/maps/Road.mpp" 2>&1 | head -5)"
     mark

@@ -96,7 +96,7 @@ no-sink)
     greeted_with "tarvex: sound through alsa: 128 frames (2.7 ms) at 48000 Hz"
     expect_line "tarvex: PipeWire runs but has no output device."
     greeted_with "tarvex: no audio device (none opened in time); the game runs silently." SDL_AUDIODRIVER=pipewire
-    expect_line "tarvex: the sound output through SDL's default did not open within 1500 ms; giving it up."
+    expect_line "tarvex: the sound output through pipewire did not open within 1500 ms; giving it up."
     ;;
 outputs)
     start_servers

@@ -14,12 +14,13 @@
 
 server_pids=()
 
+# (Safe under set -e: a server that has already ended is no failure.)
 servers_stop() {
     local pid
-    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${server_pids[@]}"; do
         for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null
+        kill -9 "$pid" 2>/dev/null || true
     done
     server_pids=()
 }

@@ -12,9 +12,11 @@ namespace {
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// The texts heard to their end since the last look.
 std::vector<std::string> takeSpeech(Simulator& sim) {
     std::vector<std::string> texts;
-    for (const Spoken& s : sim.heard) texts.push_back(s.text);
+    for (const Spoken& s : sim.heard)
+        if (!s.cut) texts.push_back(s.text);
     sim.heard.clear();
     sim.started.clear();
     return texts;
@@ -60,6 +62,8 @@ private:
     bool awaitSpeech(const std::string& part, int32_t ms);
     void closeDialogs();
     void shop();
+    void weapons(bool mayBuy);
+    void weaponShop(bool mayBuy);
     bool buyFrom(const std::string& category, const std::function<bool(const std::string&, long long)>& wanted);
     void raceAndRecord(const std::string& track);
     void record(const std::string& track, const RaceResult& result);
@@ -108,8 +112,8 @@ Where Career::settle() {
                 acted = true;
             }
         }
-        if (acted) {
-            quiet = 0;
+        if (acted || sim_.speaking) {
+            quiet = 0;  // a text still being said is waited for to its end
         } else if (++quiet >= 5) {
             sim_.run("press C");  // where am I?
             quiet = 0;
@@ -152,7 +156,8 @@ std::string Career::choose(const std::function<bool(const std::string&)>& wanted
     takeSpeech(sim_);
     sim_.run("press Home");
     std::string previous;
-    for (int i = 0; i < 40 && !sim_.ended(); ++i) {
+    // Each label is waited for until it has been said.
+    for (int i = 0; i < 400 && !sim_.ended(); ++i) {
         sim_.run("wait " + std::to_string(pauseMs));
         const std::vector<std::string> texts = takeSpeech(sim_);
         if (texts.empty()) continue;
@@ -173,6 +178,7 @@ void Career::closeDialogs() {
     for (int i = 0; i < 10; ++i) {
         bool dialog = false;
         sim_.run("wait 300");
+        for (int waited = 0; sim_.speaking && waited < 600 && !sim_.ended(); ++waited) sim_.run("wait 100");
         for (const std::string& text : takeSpeech(sim_)) {
             dialog = dialog || contains(text, "Press enter or escape to close this dialog");
         }
@@ -216,6 +222,50 @@ bool Career::buyFrom(const std::string& category, const std::function<bool(const
     return true;
 }
 
+// In the shop's category menu: whether the bike has weapon slots (the menu
+// offers weapons) and carries a weapon (the weapons menu offers ammunition
+// for it); one is bought when it carries none, buying is allowed and the
+// money is there. Back in the category menu afterwards.
+void Career::weapons(bool mayBuy) {
+    hasSlot_ = !choose([](const std::string& label) { return label == "install or service weapons."; }).empty();
+    if (!hasSlot_) return;
+    sim_.run("wait 300");
+    bool carries = false;
+    choose([&](const std::string& label) {
+        carries = carries || contains(label, "additional ammunition for your");
+        return false;
+    });
+    hasWeapon_ = carries;
+    std::string weapon;
+    if (!carries && mayBuy) {
+        weapon = choose([&](const std::string& label) {
+            const long long price = labelPrice(label);
+            return price > 0 && report_.money > price && !contains(label, "ammunition");
+        });
+    }
+    if (!weapon.empty()) {
+        hasWeapon_ = true;
+        report_.money -= labelPrice(weapon);
+        if (options_.verbose) std::fprintf(stderr, "bought %s\n", weapon.c_str());
+        sim_.run("wait 500");
+    } else {
+        sim_.run("press Escape");
+        sim_.run("wait 400");
+    }
+    takeSpeech(sim_);
+}
+
+// The shop for the weapons alone: to learn what the bike carries, and to buy
+// a weapon when mayBuy.
+void Career::weaponShop(bool mayBuy) {
+    if (!chooseItem("Enter the shop")) return;
+    awaitSpeech("Welcome to the shop!", 3000);
+    sim_.run("wait 2600");
+    weapons(mayBuy);
+    chooseItem("Exit the shop");
+    awaitSpeech("Welcome! Select an option", 8000);
+}
+
 void Career::shop() {
     if (!chooseItem("Enter the shop")) return;
     awaitSpeech("Welcome to the shop!", 3000);
@@ -229,29 +279,7 @@ void Career::shop() {
         // Took the cheapest; a pricier one when affordable.
         buyFrom("Purchase a new bike", [&](const std::string&, long long price) { return price > bikePrice_; });
     }
-    // Does this bike carry a weapon slot? The category menu says.
-    hasSlot_ = !choose([](const std::string& label) { return label == "install or service weapons."; }).empty();
-    if (hasSlot_) {
-        sim_.run("wait 300");
-        if (!hasWeapon_) {
-            const std::string weapon = choose([&](const std::string& label) {
-                const long long price = labelPrice(label);
-                return price > 0 && report_.money > price && !contains(label, "ammunition");
-            });
-            if (!weapon.empty()) {
-                hasWeapon_ = true;
-                report_.money -= labelPrice(weapon);
-                sim_.run("wait 500");
-            } else {
-                sim_.run("press Escape");
-                sim_.run("wait 400");
-            }
-        } else {
-            sim_.run("press Escape");
-            sim_.run("wait 400");
-        }
-        takeSpeech(sim_);
-    }
+    weapons(true);
     for (const std::string& need : needs_) {
         buyFrom("Upgrade your bike", [&](const std::string& name, long long) { return name == need; });
     }
@@ -347,8 +375,11 @@ void Career::playTrack() {
         return;
     }
     report_.bike = options_.bike;
+    weaponShop(false);
     const int attempts = options_.attempts > 0 ? options_.attempts : 5;
     for (int i = 0; i < attempts && !sim_.ended(); ++i) {
+        // A barrier stopped the bike: a weapon, when the money allows.
+        if (barriersMet_ && !hasWeapon_ && hasSlot_) weaponShop(true);
         if (!singleRace(options_.track)) {
             report_.stopReason = "the track could not be chosen";
             return;

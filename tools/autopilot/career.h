@@ -20,6 +20,7 @@ struct Options {
     int attempts = 0;        // the most races: 0 for 200 on the tour, 5 on one track
     int32_t raceLimitMs = 900000;
     bool verbose = false;
+    bool hear = false;  // the simulator's --hear transcript in place of its --ear
     std::string log;  // a file for the whole exchange with the simulator
 };
 

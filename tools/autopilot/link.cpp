@@ -142,22 +142,25 @@ bool Simulator::run(const std::string& command) {
 void Simulator::take(const Event& event) {
     now = static_cast<int32_t>(event.number("t"));
     const std::string ev = event.get("ev");
-    if (ev == "speak") {
-        heard.push_back({now, event.get("text")});
+    if (ev == "speaking") {
+        speaking = true;
+    } else if (ev == "speak") {
+        speaking = false;
+        heard.push_back({now, event.get("text"), event.get("cut") == "true"});
     } else if (ev == "voice") {
         const int number = static_cast<int>(event.number("v"));
+        // The ear's "appear" and "fade" are a listener's start and stop.
         const std::string what = event.get("what");
-        if (what == "stop") {
+        if (what == "stop" || what == "fade") {
             voices.erase(number);
             return;
         }
         Voice& voice = voices[number];
         voice.name = event.get("name");
-        voice.loop = event.get("loop") == "true";
         voice.pan = event.number("pan");
         voice.vol = event.number("vol");
         voice.pitch = event.number("pitch");
-        if (what == "start") {
+        if (what == "start" || what == "appear") {
             voice.started = now;
             started.emplace_back(number, voice);
         }

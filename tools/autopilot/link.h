@@ -24,7 +24,6 @@ bool parseEvent(const std::string& line, Event& event);
 // A voice as last heard: pan and volume in dB, pitch in percent.
 struct Voice {
     std::string name;
-    bool loop = false;
     double pan = 0, vol = 0, pitch = 100;
     int32_t started = 0;  // virtual ms
 };
@@ -32,6 +31,7 @@ struct Voice {
 struct Spoken {
     int32_t t = 0;
     std::string text;
+    bool cut = false;  // cut off by the next text: only its start was heard
 };
 
 class Simulator {
@@ -48,6 +48,7 @@ public:
     int32_t now = 0;                       // virtual ms of the last event
     std::map<int, Voice> voices;           // playing, by the transcript's number
     std::vector<Spoken> heard;             // words spoken since the caller last took them
+    bool speaking = false;                 // a text is being said (the ear tells its words at its end)
     std::vector<std::pair<int, Voice>> started;  // voices started since the caller last took them
     int64_t commands = 0;
     FILE* log = nullptr;  // when set, every command sent (">") and line read

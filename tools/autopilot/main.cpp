@@ -1,6 +1,7 @@
 // tarvex-autopilot: a player that only listens. It runs the game in the
-// simulator as a child process (interactive, hearing) and decides from
-// nothing but what the simulator prints: the words spoken and the voices heard.
+// simulator as a child process (interactive, with the ear of a person) and
+// decides from nothing but what the simulator prints: the words heard and the
+// voices perceived.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ namespace {
 
 constexpr const char* usageText =
     "usage: tarvex-autopilot [--sim PATH] [--dir DIR] [--seed N] [--save FILE]\n"
-    "                        [--bike NAME --track NAME] [--attempts N] [--race-limit S] [--log FILE] [--verbose]\n";
+    "                        [--bike NAME --track NAME] [--attempts N] [--race-limit S] [--log FILE] [--verbose]\n"
+    "                        [--hear]   (the simulator's whole voice transcript instead of the ear, to compare)\n";
 
 int usage() {
     std::fputs(usageText, stderr);
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
             options.raceLimitMs = std::atoi(argv[++i]) * 1000;
         } else if (arg == "--log" && hasValue) {
             options.log = argv[++i];
+        } else if (arg == "--hear") {
+            options.hear = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else {
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
     {
         autopilot::Simulator sim;
         if (!options.log.empty()) sim.log = std::fopen(options.log.c_str(), "w");
-        if (!sim.start({options.sim, "--interactive", "--hear", "--seed", std::to_string(options.seed), "--dir",
+        if (!sim.start({options.sim, "--interactive", options.hear ? "--hear" : "--ear", "--seed", std::to_string(options.seed), "--dir",
                         options.dir})) {
             std::fprintf(stderr, "tarvex-autopilot: cannot start %s\n", options.sim.c_str());
             return 2;

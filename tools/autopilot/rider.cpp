@@ -19,8 +19,10 @@ constexpr double dbPerSquare = 0.85;
 constexpr int32_t stepMs = 50;        // one look and decision
 constexpr int32_t lightTickMs = 1100; // a stop light ticks this often
 constexpr int ticksPerState = 10;     // and holds each colour this many ticks
-constexpr int crashLoop = 6;
-constexpr double lightWaitBack = 30;  // squares before a light where the rider waits for it          // crashes within 30 squares that end an attempt
+constexpr int crashLoop = 6;          // crashes (barrier hits counted) within 30 squares that end an attempt
+constexpr double lightWaitBack = 30;  // squares before a light where the rider waits for it
+// A report asked for is said within this long, unless something cut it off.
+constexpr int32_t reportPatienceMs = 3000;
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -76,6 +78,7 @@ private:
     int32_t msPerSquare() const { return std::clamp(static_cast<int32_t>(300 - 1.9 * speed_), 70, 300); }
     void abandon(const char* why);
     bool closeCall() const;
+    bool bikeHitBarrier() const;
 
     Simulator& sim_;
     Keys keys_;
@@ -95,6 +98,8 @@ private:
     std::vector<Destroyer> destroyers_;
     Bomb bomb_;
     int sinceAsked_ = 0;
+    int32_t askedAt_ = -1;
+    int32_t firedAt_ = -100000;  // when V was last held  // when the position report now awaited was asked for; -1 none
     int redLightsPassed_ = 0;
 };
 
@@ -175,9 +180,12 @@ RaceResult Rider::run(int32_t limitMs) {
             abandon("crash loop");  // thrown back to the same place again and again: start afresh
             break;
         }
-        // Where the bike is, asked every step near what needs care, else now and then.
-        if (closeCall() || ++sinceAsked_ >= 4) {
+        // Where the bike is, asked every step near what needs care, else now
+        // and then; a new question would cut off the answer still being said.
+        if (askedAt_ >= 0 && sim_.now - askedAt_ > reportPatienceMs) askedAt_ = -1;
+        if (askedAt_ < 0 && (closeCall() || ++sinceAsked_ >= 4)) {
             sim_.run("press C");
+            askedAt_ = sim_.now;
             sinceAsked_ = 0;
             listen();
             if (over_) break;
@@ -216,10 +224,18 @@ void Rider::abandon(const char* why) {
 void Rider::listen() {
     for (const Spoken& s : sim_.heard) {
         int a = 0, b = 0;
-        if (std::sscanf(s.text.c_str(), "driving on %d, %d", &a, &b) == 2) {
-            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = false, reportedAt_ = sim_.now;
+        // A report says where the bike was when it was asked for; one cut
+        // off is no report.
+        const int32_t at = askedAt_ >= 0 ? askedAt_ : s.t;
+        const bool report = !s.cut && (startsWith(s.text, "driving on ") || startsWith(s.text, "flying on ") ||
+                                       startsWith(s.text, "crashed, recovering on "));
+        if (report) askedAt_ = -1;
+        if (report && s.cut) {
+            continue;
+        } else if (std::sscanf(s.text.c_str(), "driving on %d, %d", &a, &b) == 2) {
+            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = false, reportedAt_ = at;
         } else if (std::sscanf(s.text.c_str(), "flying on %d, %d", &a, &b) == 2) {
-            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = true, reportedAt_ = sim_.now;
+            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = true, reportedAt_ = at;
         } else if (std::sscanf(s.text.c_str(), "crashed, recovering on %d, %d", &a, &b) == 2) {
             crashed_ = true;
         } else if (raceEndText(s.text, result_)) {
@@ -258,8 +274,11 @@ void Rider::hearStarted(const Voice& voice) {
         if (verbose_) std::fprintf(stderr, "  crash at %d (t %d)\n", static_cast<int>(x()), sim_.now);
     } else if (voice.name == "stoplt-pass.flac") {
         ++redLightsPassed_;
-    } else if (startsWith(voice.name, "wgen-l1-") && !hasWeapon_) {
+    } else if (startsWith(voice.name, "wgen-l1-") && bikeHitBarrier()) {
+        // Thrown back as by a crash: it counts towards a crash loop.
         ++result_.barrierHits;
+        result_.crashSquares.push_back(static_cast<int>(x()));
+        if (verbose_) std::fprintf(stderr, "  barrier hit at %d (t %d)\n", static_cast<int>(x()), sim_.now);
     } else if (startsWith(voice.name, "stoplt") && voice.name.size() > 6 && voice.name[6] >= '1' &&
                voice.name[6] <= '3') {
         if (std::fabs(dx) > 200) return;  // too far to be heard
@@ -324,6 +343,17 @@ bool Rider::closeCall() const {
     return false;
 }
 
+// A barrier's crash sounds at the bike, and so does a shot hitting it: the
+// crash is the one heard while not shooting, or with the barrier's hum at
+// the bike.
+bool Rider::bikeHitBarrier() const {
+    if (sim_.now - firedAt_ > 1000) return true;
+    for (const auto& [number, voice] : sim_.voices) {
+        if (voice.name == "wall.flac" && std::fabs(squaresAhead(voice)) < 2.5) return true;
+    }
+    return false;
+}
+
 bool Rider::bombSaysStop() {
     if (sim_.now - bomb_.lastBeep > 2500) return false;
     if (bomb_.inside || bomb_.dx <= 0.5) return false;  // inside or behind: away from it at full speed
@@ -331,16 +361,18 @@ bool Rider::bombSaysStop() {
 }
 
 int Rider::targetTilt() const {
+    // A sky destroyer the flight could meet comes first. Its height is known
+    // to a few squares: below it unless clearly above.
+    for (const Destroyer& d : destroyers_) {
+        const double ahead = d.x - x();
+        if (ahead < -12 || ahead > 30 || d.height < 0) continue;
+        if (y_ <= d.height + 3) return d.height - y_ <= 30 ? 4 : 0;  // stay under it
+        return -4;                                                   // stay over it
+    }
     // Over a long ramp whose end is still ahead, the nose goes up: more lift
     // rising, a slower fall.
     for (const auto& [number, voice] : sim_.voices) {
         if (voice.name == "rampdown.flac" && squaresAhead(voice) > 1.5 && squaresAhead(voice) < 30) return -4;
-    }
-    for (const Destroyer& d : destroyers_) {
-        const double ahead = d.x - x();
-        if (ahead < -12 || ahead > 30 || d.height < 0) continue;
-        if (y_ < d.height) return d.height - y_ <= 30 ? 4 : 0;  // stay under it
-        return -4;                                              // stay over it
     }
     return 0;
 }
@@ -372,6 +404,7 @@ void Rider::decide() {
         }
     }
     keys_.set("V", fire);
+    if (fire) firedAt_ = sim_.now;
 
     double lightDistance = 100;
     // A bomb is silent until the bike comes near, and one may lie just before

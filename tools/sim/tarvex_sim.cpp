@@ -18,15 +18,23 @@
 namespace {
 
 constexpr const char* usageText =
-    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] SCRIPT   (SCRIPT a file, or - for standard input)\n"
-    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear] --interactive\n"
+    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] SCRIPT   (SCRIPT a file, or - for standard input)\n"
+    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] --interactive\n"
     "  --track-tools  the track builder and packer in the main menu\n"
-    "  --hear         voice events (what a listener hears) in place of sound events\n"
+    "  --hear         voice events (every voice of the sound device) in place of sound events\n"
+    "  --ear          only what a person perceives: audible voices in coarse steps, speech as heard\n"
     "  --interactive  commands from standard input as they come, each answered by a ready event\n";
 
 int usage() {
     std::fputs(usageText, stderr);
     return 2;
+}
+
+// With --ear: what is said, voices and beeps, and the simulator's own answers.
+bool perceived(const std::string& ev) {
+    for (const char* kept : {"speak", "voice", "beep", "ready", "error", "exit", "scriptend", "untilfailed"})
+        if (ev == kept) return true;
+    return false;
 }
 
 }  // namespace
@@ -36,6 +44,7 @@ int main(int argc, char** argv) {
     std::string dir;
     std::string scriptPath;
     bool hear = false;
+    bool ear = false;
     bool interactive = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -51,8 +60,10 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         } else if (arg == "--track-tools" && scriptPath.empty()) {
             tarvex::trackToolsEnabled = true;
-        } else if (arg == "--hear") {
+        } else if (arg == "--hear" && !ear) {
             hear = true;
+        } else if (arg == "--ear" && !hear) {
+            ear = true;
         } else if (arg == "--interactive") {
             interactive = true;
         } else if (scriptPath.empty() && (arg == "-" || arg.rfind("--", 0) != 0)) {
@@ -85,15 +96,18 @@ int main(int argc, char** argv) {
     headless::reset();
     headless::setScriptEndAction(headless::ScriptEndAction::ExitProcess);
     headless::setProcessEndThrows(false);
-    // A listener's transcript holds the voices; the pool's plays would tell more than is heard.
-    headless::setEventSink([hear](const headless::Event& event) {
-        if (hear && event.ev == "sound") return;
+    // A listener's transcript holds the voices; the pool's plays would tell
+    // more than is heard. A person's holds nothing a person does not perceive.
+    headless::setEventSink([hear, ear](const headless::Event& event) {
+        if ((hear || ear) && event.ev == "sound") return;
+        if (ear && !perceived(event.ev)) return;
         std::fputs(event.json().c_str(), stdout);
         std::fputc('\n', stdout);
         // The driving program answers each ready: it must see everything before it.
         if (event.ev == "ready") std::fflush(stdout);
     });
     headless::setHearing(hear);
+    headless::setEar(ear);
     if (interactive) {
         headless::setCommandSource([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); });
     } else {

@@ -13,7 +13,7 @@ namespace tarvex::headless {
 // are printed; numbers are stored as their decimal text.
 struct Event {
     int32_t t = 0;
-    std::string ev;  // "speak", "msgbox", "input", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
+    std::string ev;  // "speak", "msgbox", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::string> numericFields;  // names of fields printed as numbers
     std::string get(const std::string& name) const;
@@ -57,6 +57,13 @@ void setCommandSource(std::function<bool(std::string& line)> nextLine);
 // since the last recorded value). Voice events go to the sink only; they are
 // not kept in events().
 void setHearing(bool on);
+// "voice" events of what a person perceives instead: a voice appears when it
+// becomes audible in the mix (above the threshold of hearing and not masked
+// by the other voices, judged in third-octave bands every 100 ms), changes
+// when its pan or volume moves by a 2 dB step or its pitch by a 3 % step, and
+// fades when it drops below hearing or stops; a voice never audible is not
+// reported. Voice events go to the sink only.
+void setEar(bool on);
 void setProcessEndThrows(bool throws);
 
 const std::vector<Event>& events();

@@ -116,10 +116,13 @@ const bool clockFollowed = [] {
         // What the game set during the pass is heard from its start; a
         // one-shot that runs out on the way is heard to stop at its end.
         // (The clock wraps like the real counter.)
-        headless::internal::hearVoices(
-            static_cast<int32_t>(static_cast<uint32_t>(headless::clock()) - static_cast<uint32_t>(elapsedMs)));
+        const int32_t passStart =
+            static_cast<int32_t>(static_cast<uint32_t>(headless::clock()) - static_cast<uint32_t>(elapsedMs));
+        headless::internal::hearVoices(passStart);
+        headless::internal::perceiveVoices(passStart);
         audio::advanceVoices(static_cast<int64_t>(elapsedMs) * mixRate / 1000);
         headless::internal::hearVoices(headless::clock());
+        headless::internal::perceiveVoices(headless::clock());
         output().nowUs += static_cast<int64_t>(elapsedMs) * 1000;
         runOutput();
     });

@@ -45,8 +45,7 @@ struct State {
     size_t speechMark = 0;  // "until" looks at speech from this index on
     size_t speechCount = 0;
     int32_t holdRelease = -1;  // key of a running "hold"
-    std::string typed;         // characters typed for a text-input dialog
-    bool inputOpen = false;
+    std::string typed;         // characters typed for a form's field
     ScriptEndAction endAction = ScriptEndAction::Throw;
     bool processEndThrows = true;
     std::vector<Event> events;
@@ -55,6 +54,7 @@ struct State {
     std::function<bool(std::string&)> commandSource;  // interactive driving: the next command line
     int commandLines = 0;                              // lines read from it, for error messages
     bool hearing = false;                              // "voice" events from the sound device
+    bool ear = false;                                  // "voice" events of what a person perceives
 };
 
 State& state();
@@ -75,5 +75,19 @@ platform::WindowEvent pass(int timeoutMs);
 // changed audibly since the last look, recorded at time t as "voice" events.
 // Does nothing unless hearing is on.
 void hearVoices(int32_t t);
+// A "voice" event of either transcript: pan and volume in dB, pitch in
+// percent, each printed to a tenth; loop only when told (0 or 1).
+struct VoiceReport {
+    const char* what = "";
+    int number = 0;
+    std::string name;
+    int loop = -1;
+    double panDb = 0, volDb = 0, pitch = 100;
+};
+Event voiceEvent(int32_t t, const VoiceReport& voice);
+// What a person perceives at the sound device: the voices audible in the mix
+// as they appear, change by a step, fade or stop, judged every look of the
+// ear. Does nothing unless the ear is on.
+void perceiveVoices(int32_t t);
 
 }  // namespace tarvex::headless::internal

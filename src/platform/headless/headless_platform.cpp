@@ -60,33 +60,19 @@ void speechOutput(const std::string& text, bool) {
 
 namespace {
 
-// Runs scripted passes until Return or Escape is pressed (true for Return) or
-// the window is asked to close (the request stays pending for the game).
-bool modalUntilConfirm(bool acceptsTyping, std::string* field) {
+// Runs scripted passes until Return or Escape is pressed or the window is
+// asked to close (the request stays pending for the game).
+void modalUntilConfirm() {
     State& s = state();
     bool wasReturn = s.keys[key::Return] != 0, wasEscape = s.keys[key::Escape] != 0;
-    bool wasBackspace = s.keys[key::Backspace] != 0;
     for (;;) {
         const WindowEvent event = pass(5);
         if (event == WindowEvent::CloseRequest) {
             s.closePending = true;
-            return false;
-        }
-        if (acceptsTyping && field != nullptr) {
-            *field += s.typed;
-            s.typed.clear();
-            const bool backspace = s.keys[key::Backspace] != 0;
-            if (backspace && !wasBackspace && !field->empty()) {
-                // Remove one UTF-8 character.
-                size_t cut = field->size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>((*field)[cut]) & 0xC0) == 0x80) --cut;
-                field->erase(cut);
-            }
-            wasBackspace = backspace;
+            return;
         }
         const bool isReturn = s.keys[key::Return] != 0, isEscape = s.keys[key::Escape] != 0;
-        if (isReturn && !wasReturn) return true;
-        if (isEscape && !wasEscape) return false;
+        if ((isReturn && !wasReturn) || (isEscape && !wasEscape)) return;
         wasReturn = isReturn;
         wasEscape = isEscape;
     }
@@ -100,21 +86,7 @@ void messageBox(const std::string& title, const std::string& text, MessageIcon i
     event.fields.emplace_back("text", text);
     event.fields.emplace_back("icon", icon == MessageIcon::Error ? "error" : "information");
     recordEvent(std::move(event));
-    modalUntilConfirm(false, nullptr);
-}
-
-std::string textInput(const std::string& title, const std::string& prompt, const std::string& defaultText) {
-    Event event = makeEvent("input");
-    event.fields.emplace_back("title", title);
-    event.fields.emplace_back("prompt", prompt);
-    event.fields.emplace_back("default", defaultText);
-    recordEvent(std::move(event));
-    State& s = state();
-    std::string field = defaultText;
-    s.inputOpen = true;
-    const bool confirmed = modalUntilConfirm(true, &field);
-    s.inputOpen = false;
-    return confirmed ? field : std::string();
+    modalUntilConfirm();
 }
 
 void setClipboardText(const std::string& text) {

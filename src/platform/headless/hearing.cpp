@@ -49,18 +49,8 @@ std::string tenths(double value) {
 }
 
 Event voiceEvent(int32_t t, const char* what, const Heard& voice) {
-    Event event;
-    event.t = t;
-    event.ev = "voice";
-    event.fields = {{"what", what},
-                    {"v", std::to_string(voice.number)},
-                    {"name", voice.name},
-                    {"loop", voice.loop ? "true" : "false"},
-                    {"pan", tenths(voice.pan / 100.0)},
-                    {"vol", tenths(voice.attenuation / 100.0)},
-                    {"pitch", tenths(voice.pitch)}};
-    event.numericFields = {"v", "loop", "pan", "vol", "pitch"};
-    return event;
+    return internal::voiceEvent(t, {.what = what, .number = voice.number, .name = voice.name, .loop = voice.loop ? 1 : 0,
+                                    .panDb = voice.pan / 100.0, .volDb = voice.attenuation / 100.0, .pitch = voice.pitch});
 }
 
 }  // namespace
@@ -71,6 +61,22 @@ void setHearing(bool on) {
 }
 
 namespace internal {
+
+Event voiceEvent(int32_t t, const VoiceReport& voice) {
+    Event event;
+    event.t = t;
+    event.ev = "voice";
+    event.fields = {{"what", voice.what}, {"v", std::to_string(voice.number)}, {"name", voice.name}};
+    event.numericFields = {"v", "pan", "vol", "pitch"};
+    if (voice.loop >= 0) {
+        event.fields.emplace_back("loop", voice.loop == 1 ? "true" : "false");
+        event.numericFields.push_back("loop");
+    }
+    event.fields.emplace_back("pan", tenths(voice.panDb));
+    event.fields.emplace_back("vol", tenths(voice.volDb));
+    event.fields.emplace_back("pitch", tenths(voice.pitch));
+    return event;
+}
 
 void hearVoices(int32_t t) {
     if (!state().hearing) return;

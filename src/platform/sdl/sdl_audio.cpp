@@ -84,56 +84,58 @@ struct BackendOpening {
     std::string error;  // SDL's error text is kept per thread
 };
 
-// Opens SDL's audio through backend ("" for SDL's own choice) at the first
-// size from frames up that it takes, answering the driver's name ("" when
-// none opened). The work runs on a thread of its own so that the main thread
-// can stop waiting after outputOpenLimit.
-std::string openBackendWithin(const std::string& backend, int frames, PeriodOpening& period) {
-    // An SDL thread: SDL keeps per-thread state (its error text) that it
-    // frees only for threads it made.
-    struct Work {
-        std::shared_ptr<BackendOpening> opening;
-        std::string backend;
-        int frames;
-    };
-    auto opening = std::make_shared<BackendOpening>();
-    const auto work = [](void* data) -> int {
-        const std::unique_ptr<Work> job(static_cast<Work*>(data));
-        // Overriding, or an empty SDL_AUDIODRIVER in the environment would
-        // win; without a name, the environment's choice or SDL's own order.
-        if (!job->backend.empty()) {
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, job->backend.c_str(), SDL_HINT_OVERRIDE);
+// What the worker that opens a backend is given; it owns it.
+struct BackendWork {
+    std::shared_ptr<BackendOpening> opening;
+    std::string backend;
+    int frames;
+};
+
+// The worker: SDL's audio through the backend ("" for SDL's own choice) at
+// the first size from frames up that it takes. An SDL thread, as SDL keeps
+// per-thread state (its error text) that it frees only for threads it made.
+int SDLCALL openBackendOnWorker(void* data) {
+    const std::unique_ptr<BackendWork> work(static_cast<BackendWork*>(data));
+    // Overriding, or an empty SDL_AUDIODRIVER in the environment would
+    // win; without a name, the environment's choice or SDL's own order.
+    if (!work->backend.empty()) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, work->backend.c_str(), SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    PeriodOpening period;
+    SDL_AudioDeviceID device = 0;
+    std::string driver;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        period = openAtPeriod(work->frames, [&device](int size) { return openDevice(size, device); });
+        if (period.granted > 0) {
+            driver = SDL_GetCurrentAudioDriver();
         } else {
-            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        PeriodOpening period;
-        SDL_AudioDeviceID device = 0;
-        std::string driver;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            period = openAtPeriod(job->frames, [&device](int size) { return openDevice(size, device); });
-            if (period.granted > 0) {
-                driver = SDL_GetCurrentAudioDriver();
-            } else {
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            }
-        }
-        BackendOpening& opening = *job->opening;
-        std::lock_guard guard(opening.lock);
-        // Too late: the game went on without sound and no longer touches
-        // SDL's audio; a device opened now stays paused.
-        if (opening.abandoned) return 0;
-        opening.period = period;
-        opening.device = device;
-        opening.driver = driver;
-        opening.error = SDL_GetError();
-        opening.done = true;
-        opening.finished.notify_one();
-        return 0;
-    };
-    auto* job = new Work{opening, backend, frames};
-    SDL_Thread* thread = SDL_CreateThread(work, "tarvex-open-sound", job);
+    }
+    BackendOpening& opening = *work->opening;
+    std::lock_guard guard(opening.lock);
+    // Too late: the game went on without sound and no longer touches SDL's
+    // audio; a device opened now stays paused.
+    if (opening.abandoned) return 0;
+    opening.period = period;
+    opening.device = device;
+    opening.driver = driver;
+    opening.error = SDL_GetError();
+    opening.done = true;
+    opening.finished.notify_one();
+    return 0;
+}
+
+// Opens SDL's audio through backend on a worker, answering the driver's name
+// ("" when none opened); the main thread stops waiting after outputOpenLimit.
+std::string openBackendWithin(const std::string& backend, int frames, PeriodOpening& period) {
+    auto opening = std::make_shared<BackendOpening>();
+    auto* work = new BackendWork{opening, backend, frames};
+    SDL_Thread* thread = SDL_CreateThread(openBackendOnWorker, "tarvex-open-sound", work);
     if (thread == nullptr) {
-        delete job;
+        delete work;
         return "";
     }
     SDL_DetachThread(thread);
@@ -141,9 +143,12 @@ std::string openBackendWithin(const std::string& backend, int frames, PeriodOpen
     if (!opening->finished.wait_for(guard, sdl::outputOpenLimit, [&opening] { return opening->done; })) {
         opening->abandoned = true;
         sdlAudioStuck = true;
+        const char* named = SDL_getenv("SDL_AUDIODRIVER");
+        const std::string name = !backend.empty()                      ? backend
+                                 : named != nullptr && *named != '\0' ? named
+                                                                       : "SDL's default";
         std::fprintf(stderr, "tarvex: the sound output through %s did not open within %lld ms; giving it up.\n",
-                     backend.empty() ? "SDL's default" : backend.c_str(),
-                     static_cast<long long>(sdl::outputOpenLimit.count()));
+                     name.c_str(), static_cast<long long>(sdl::outputOpenLimit.count()));
         return "";
     }
     period = opening->period;
