@@ -69,7 +69,7 @@ constexpr LearnedSound learnedSounds[] = {
      "passed at a maximum speed of 55, any faster and you will lose points very quickly."},
     {"Red stop light", "stoplt3.flac", "", 0, 0,
      "A red stop light. It ticks in threes, high and harsh. You can chance it and sneak through just as it turns "
-     "green again, or get very unlucky and lose massive points and 1000 Tarvs instantly! Otherwise, when you see a "
+     "green again, or get very unlucky and lose massive points and 5000 Tarvs instantly! Otherwise, when you see a "
      "red light, it's safest to stop only for as long as necessary."},
 };
 

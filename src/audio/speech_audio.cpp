@@ -21,6 +21,11 @@ void playSpeechSamples(const std::vector<int16_t>& monoSamples, int sampleRate) 
     playSoundObject(speechSound, false);
 }
 
+bool speechSamplesPlaying() {
+    std::lock_guard guard(speechLock);
+    return soundState(speechSound) == SoundState::Playing;
+}
+
 void stopSpeechSamples() {
     std::lock_guard guard(speechLock);
     releaseSound(speechSound);

@@ -8,5 +8,7 @@ namespace tarvex::platform {
 // there is one audio path and silencing stops speech at once.
 void playSpeechSamples(const std::vector<int16_t>& monoSamples, int sampleRate);
 void stopSpeechSamples();
+// The last samples handed over are still playing.
+bool speechSamplesPlaying();
 
 }  // namespace tarvex::platform

@@ -153,7 +153,7 @@ void movementStage() {
             bike.redLights += 1;
             playSound(racePool, "stoplt-pass.flac", {.group = SoundGroup::Track});
             addScore(-45000);
-            career.money -= 5000;
+            career.money -= redLightFine;
         }
         if (skyDestroyerAhead(bike.x + roundEven(bike.speed * 0.1), 15) <= 15) playSound(racePool, "sky_destroyerw.flac", {.group = SoundGroup::Track});
     } else {

@@ -10,6 +10,9 @@ struct Bike;
 // There is no fixed step: every behaviour has its own stamp on raceBike and
 // acts when the clock (now) has moved on by its interval.
 
+// Passing a red light takes this many Tarvs from the balance, each time.
+constexpr int32_t redLightFine = 5000;
+
 // True when a stamp is at least intervalMs old at the current pass.
 bool stampAged(int32_t stamp, double intervalMs);
 

@@ -7,6 +7,7 @@
 #include "economy/bike.h"
 #include "persistence/save_file.h"
 #include "platform/clock.h"
+#include "race/bike_physics.h"
 #include "race/race.h"
 #include "state/globals.h"
 #include "state/race_state.h"
@@ -22,7 +23,6 @@ namespace tarvex {
 namespace {
 
 constexpr int32_t fadeSteps = 35;
-constexpr int32_t redLightFine = 5000;
 
 void resultDialog(const std::string& text, int32_t allowCopy) {
     readOutDialog(text, {.openSound = "dlgopen1.flac", .closeSound = "dlgclose1.flac", .allowCopy = allowCopy == 1});

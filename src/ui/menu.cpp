@@ -139,7 +139,11 @@ bool arrowStep(int code, bool canRepeat) {
 
 void resetMenu() {
     MenuState fresh;
-    if (menuState.keepMusic == 1) {
+    // The record is the only hold on a menu's music: forgetting one that
+    // still plays would leave it playing for good. A menu chosen with Enter
+    // resets the record (keepMusic with it) before the next screen resets it
+    // again, so keepMusic alone would hand kept music over only once.
+    if (menuState.keepMusic == 1 || isSoundActive(interfacePool, menuState.musicSound) == 1) {
         fresh.musicName = menuState.musicName;
         fresh.musicSound = menuState.musicSound;
     }
@@ -270,12 +274,13 @@ std::optional<std::string> returnKey(const MenuOptions& options) {
 }
 
 // The description follows after a rest that grows with the intro and the
-// item's id.
+// item's id, and never before what is being said (the intro, the item) has
+// been heard to its end: speech interrupts, so it would cut that off.
 void describeAfterRest(int32_t introLength) {
     MenuState& m = menuState;
     const MenuItem& item = m.items[m.currentIndex];
     if (m.descriptionSpoken == 0 && !item.description.empty() &&
-        nowMs() - m.lastMoveTime >= 10 * introLength + 15 * utf16Length(item.id) + 1000) {
+        nowMs() - m.lastMoveTime >= 10 * introLength + 15 * utf16Length(item.id) + 1000 && !speaking()) {
         m.lastMoveTime = nowMs();
         speak(item.description);
         m.descriptionSpoken = 1;

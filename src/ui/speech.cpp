@@ -25,4 +25,6 @@ void speak(const std::string& text) {
     platform::speechOutput(text, true);
 }
 
+bool speaking() { return platform::speechSpeaking(); }
+
 }  // namespace tarvex

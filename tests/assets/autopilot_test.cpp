@@ -7,12 +7,14 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
 #include "economy/bike.h"
 #include "persistence/save_file.h"
 #include "shipped_files.h"
+#include "sound_leaks.h"
 #include "state/globals.h"
 #include "support/test_support.h"
 #include "tracks/track_list.h"
@@ -60,15 +62,30 @@ int worstCrashCluster(const std::string& report) {
     return worst;
 }
 
+// The tour on the game folder's seed, the simulator writing what a listener
+// hears to a transcript beside it, whatever the autopilot listens through:
+// no sound may outlive its owner anywhere on the way.
 TEST(Autopilot, FinishesTheTourFromANewCareer) {
     TempWorkDir dir;
-    linkPacks(dir.path());
-    const AutopilotRun run = autopilot(dir.path(), "--seed 1");
+    const std::filesystem::path game = dir.path() / "game", transcript = dir.path() / "transcript";
+    std::filesystem::create_directory(game);
+    linkPacks(game);
+    const std::filesystem::path sim = dir.path() / "sim.sh";
+    writeFile(sim, "#!/bin/sh\nexec '" TARVEX_BINARY_DIR "/tarvex-sim' --transcript '" + transcript.string() +
+                       "' \"$@\"\n");
+    std::filesystem::permissions(sim, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const AutopilotRun run = autopilot(game, "--seed 1 --sim '" + sim.string() + "'");
     ASSERT_TRUE(WIFEXITED(run.status)) << run.report;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.report;
     EXPECT_NE(run.report.find("career: tour finished yes"), std::string::npos) << run.report;
     EXPECT_NE(run.report.find("track Skyfall Summit: "), std::string::npos) << run.report;
     EXPECT_LT(worstCrashCluster(run.report), 5) << run.report;
+
+    SoundLeakCheck leaks;
+    std::ifstream heard(transcript);
+    for (std::string line; std::getline(heard, line);) leaks.take(line);
+    EXPECT_EQ(leaks.leaks(), std::vector<std::string>{});
+    EXPECT_GE(leaks.races(), 18) << "the leak check saw the tour's races";
 }
 
 // Whether a track's requirement lines let a stock catalogue bike race.

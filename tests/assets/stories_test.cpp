@@ -1,14 +1,17 @@
 // Each player story is a script file under tests/stories that the scenario
 // tests run in the game and tarvex-sim runs from the command line: both must
-// tell the same story, word for word and at the same moments.
+// tell the same story, word for word and at the same moments, and no sound
+// may play on where it does not belong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless.h"
 #include "shipped_files.h"
+#include "sound_leaks.h"
 #include "state/globals.h"
 #include "support/test_support.h"
 
@@ -23,17 +26,19 @@ std::vector<std::string> spokenLines(const std::vector<std::string>& events) {
     return spoken;
 }
 
-TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoes) {
+TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoesAndNoSoundOutlivesItsOwner) {
     const struct {
         const char* name;
         bool withBike;  // a career with the first bike bought, else a new player
         int end;
         const char* simulatorEnd;
+        int shopVisits;  // each a single loop of the shop's music, started and stopped
     } stories[] = {
-        {"first_career", false, 0, "\"ev\":\"exit\",\"code\":0}"},
-        {"single_race", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}"},
-        {"tour", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}"},
+        {"first_career", false, 0, "\"ev\":\"exit\",\"code\":0}", 1},
+        {"single_race", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}", 0},
+        {"tour", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}", 0},
     };
+    int races = 0;
     for (const auto& story : stories) {
         TempWorkDir dir;
         if (story.withBike) {
@@ -55,7 +60,7 @@ TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoes) {
                     std::filesystem::copy(entry.path(), name);
                 }
             }
-            simulated = runSimulatorOn(copy.path(), storyPath(story.name), 1);
+            simulated = runSimulatorOn(copy.path(), storyPath(story.name), 1, "--hear");
         }
         ASSERT_EQ(runGame(storyScript(story.name)), story.end) << story.name;
         std::vector<std::string> heard;
@@ -66,7 +71,23 @@ TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoes) {
         ASSERT_FALSE(simulated.lines.empty()) << story.name;
         EXPECT_NE(simulated.lines.back().find(story.simulatorEnd), std::string::npos)
             << story.name << ": " << simulated.lines.back();
+        SoundLeakCheck leaks;
+        for (const std::string& line : simulated.lines) leaks.take(line);
+        EXPECT_EQ(leaks.leaks(), std::vector<std::string>{}) << story.name;
+        EXPECT_GE(leaks.greetings(), 1) << story.name;
+        races += leaks.races();
+        for (const char* what : {"start", "stop"}) {
+            const std::string voiceOfShop = std::string("\"what\":\"") + what + "\",\"v\":";
+            EXPECT_EQ(std::count_if(simulated.lines.begin(), simulated.lines.end(),
+                                    [&](const std::string& line) {
+                                        return line.find(voiceOfShop) != std::string::npos &&
+                                               line.find("\"name\":\"shop.flac\"") != std::string::npos;
+                                    }),
+                      story.shopVisits)
+                << story.name << ": shop.flac voices, " << what;
+        }
     }
+    EXPECT_GE(races, 4) << "the leak check saw the stories' races";
 }
 
 }  // namespace

@@ -8,11 +8,26 @@ work=$(mktemp -d)
 xvfb_pid=""
 speech_pid=""
 game_pid=""
+
+# end_processes PID...: asks child processes to end and kills those still
+# running 5 s later, so no clean-up waits for ever: speech-dispatcher can hang
+# on SIGTERM while its output module is in the middle of a text.
+end_processes() {
+    (($#)) || return 0
+    kill -TERM "$@" 2>/dev/null
+    (sleep 5 && kill -KILL "$@" 2>/dev/null) >/dev/null 2>&1 &
+    local killer=$!
+    wait "$@" 2>/dev/null
+    kill "$killer" 2>/dev/null
+    wait "$killer" 2>/dev/null
+}
+
 desktop_cleanup() {
     [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null
-    [[ -n "$speech_pid" ]] && kill "$speech_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
+    local pids=($game_pid $speech_pid $xvfb_pid)
+    end_processes "${pids[@]}"
+    # The speech server's output modules run in its process group.
+    [[ -n "$speech_pid" ]] && kill -KILL -- "-$speech_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap desktop_cleanup EXIT
@@ -46,7 +61,7 @@ start_xvfb() {
     rm -f "$work/display"
     # Long auto-repeat delays, so a key held by a test never repeats.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 -arinterval 60000 \
-        3>"$work/display" 2>"$work/xvfb.log" &
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     display_known() { [[ -s "$work/display" ]]; }
     if ! within 20 display_known; then
@@ -58,21 +73,31 @@ start_xvfb() {
 }
 
 stop_xvfb() {
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
+    end_processes "$xvfb_pid"
     xvfb_pid=""
 }
 
 # Starts a speech-dispatcher that only this test talks to (its own
 # configuration, socket and logs under $work) and exports SPEECHD_ADDRESS.
-# Its one output module appends each text it is given, one a line, to
-# $work/spoken; with "stamped", each line starts with the time in seconds.
+# Its one output module says each text as a slow voice would, 12 characters
+# a second: it appends the text, one a line, to $work/spoken as it starts
+# (with "stamped", each line starts with the time in seconds), and logs
+# "start TEXT" and, once said to its end, "end TEXT" to $work/voice. A text
+# cut off by the next one or a cancel is stopped before its end.
 start_speech_server() {
     command -v speech-dispatcher >/dev/null || fail "speech-dispatcher is not installed"
     local conf=$work/speech
     mkdir -p "$conf/modules" "$conf/log"
-    local print="printf '%s\\\\n'"
-    [[ "${1:-}" == stamped ]] && print="printf '%s %s\\\\n' \$(date +%s.%N)"
+    local print="printf '%s\\n'"
+    [[ "${1:-}" == stamped ]] && print="printf '%s %s\\n' \$(date +%s.%N)"
+    cat >"$conf/tap.sh" <<EOF
+#!/bin/sh
+$print "\$1" >> '$work/spoken'
+printf 'start %s\\n' "\$1" >> '$work/voice'
+sleep \$(awk -v n="\${#1}" 'BEGIN { printf "%.2f", n / 12 }')
+printf 'end %s\\n' "\$1" >> '$work/voice'
+EOF
+    chmod +x "$conf/tap.sh"
     cat >"$conf/speechd.conf" <<EOF
 LogLevel 3
 AddModule "tap" "sd_generic" "tap.conf"
@@ -81,16 +106,20 @@ AudioOutputMethod "alsa"
 AudioALSADevice "null"
 EOF
     cat >"$conf/modules/tap.conf" <<EOF
-GenericExecuteSynth "$print \\'\$DATA\\' >> '$work/spoken'"
+GenericExecuteSynth "'$conf/tap.sh' \\'\$DATA\\'"
 GenericDelimiters "\\x7f"
 GenericLanguage "en" "en" "utf-8"
 AddVoice "en" "MALE1" "en"
 EOF
+    : >"$work/voice"
     : >"$work/spoken"
+    # Job control gives the server and its modules a process group of their own.
+    set -m
     speech-dispatcher --run-single --timeout 120 --config-dir "$conf" --log-dir "$conf/log" \
         --communication-method unix_socket --socket-path "$conf/socket" --pid-file "$conf/pid" \
         >"$conf/log/server.out" 2>&1 &
     speech_pid=$!
+    set +m
     export SPEECHD_ADDRESS="unix_socket:$conf/socket"
     socket_ready() { [[ -S "$conf/socket" ]]; }
     within 20 socket_ready || { cat "$conf/log/server.out" >&2; fail "speech-dispatcher did not start"; }

@@ -120,10 +120,24 @@ EOF
 
 audio_size() { stat -c %s "$audio" 2>/dev/null || echo 0; }
 
+# heard_to_its_end TEXT DESCRIPTION: the menu's description, heard within
+# 30 s, started only after TEXT (a menu's intro and first item) had been said
+# to its end: the speech server logs when each text ends in $work/voice.
+heard_to_its_end() {
+    hear "$2" 30
+    awk -v text="$1" -v next_text="$2" '
+        index($0, "end ") == 1 && index($0, text) { ended = 1 }
+        index($0, "start ") == 1 && index($0, next_text) { exit !ended }
+        END { if (!ended) exit 1 }' "$work/voice" ||
+        fail "\"$2\" started before \"$1\" was said to its end: $(cat "$work/voice")"
+}
+
 # A new player buys the first bike in the shop and comes back to the main
-# menu, which now offers a race.
+# menu, which now offers a race. With "described", the shop's first item is
+# heard to its end and then its description.
 buy_first_bike() {
     answer Return "Purchase a new bike"
+    [[ "${1:-}" == described ]] && heard_to_its_end "Purchase a new bike" "Upon purchasing a bike"
     answer Return "the testerface 123 for 1500 tarvs"
     answer Return "That's a new bike!"
     answer Return "the testerface 123"
@@ -152,9 +166,10 @@ story)
     start_speech_server
     start_game
     hear_first "$greeting Enter the shop"
+    heard_to_its_end "$greeting Enter the shop" "The shop allows you"
     answer Down "Learn game sounds"
     answer Up "Enter the shop"
-    buy_first_bike
+    buy_first_bike described
     answer Return "Select a track.  Copperhead Training Fields"
     answer Return "Welcome to Copperhead Training Fields"
     start_race

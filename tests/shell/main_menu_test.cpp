@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/learn_sounds.h"
+#include "race/bike_physics.h"
 #include "app/main_menu.h"
 #include "economy/bike.h"
 #include "platform/headless/headless.h"
@@ -183,6 +184,14 @@ TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
               "This is the sound of a cooling strip. You will hear this sound as you're driving to indicate it's "
               "position on the track. Drive over it to cool your engine, do note you must be traveling at least 15 "
               "or higher for this to be effective. Press enter or escape to close this dialog.");
+
+    // The red light's legend names the fine a race takes for it.
+    SetUp();
+    script(downsThenReturn(14) + "press Return\n");
+    learnSounds();
+    EXPECT_NE(headless::spoken().back().find("lose massive points and " + std::to_string(redLightFine) + " Tarvs"),
+              std::string::npos)
+        << headless::spoken().back();
 }
 
 }  // namespace

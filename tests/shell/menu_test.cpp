@@ -176,6 +176,36 @@ TEST_F(MenuTest, DescriptionIsSpokenOnceAfterTheRestTime) {
     EXPECT_EQ(spokenWithTimes(), expected);
 }
 
+TEST_F(MenuTest, DescriptionWaitsForTheIntroAndItemToBeSaidAndAKeyCutsThemOff) {
+    // The rest (10 x 54 + 15 x 4 + 1000 = 1600 ms) is over long before the
+    // greeting and its first item have been said.
+    const std::string greeting = "Welcome! Select an option and press enter to activate.";
+    addMenuItem("shop", "Enter the shop", "About the shop.", 1);
+    addMenuItem("lgs", "Learn game sounds", "", 1);
+    script("wait 6000\npress Escape\n");
+    runMenu(greeting);
+    auto said = headless::eventsOf("speak");
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].get("cut"), "");
+    const int32_t saidToItsEnd = std::stoi(said[0].get("dur"));
+    EXPECT_GT(saidToItsEnd, 1600);
+    EXPECT_GE(said[1].t, saidToItsEnd);
+    EXPECT_LT(said[1].t, saidToItsEnd + 10);
+    EXPECT_EQ(said[1].get("text"), "About the shop.");
+
+    // A player who moves on at once hears only the start of the greeting.
+    SetUp();
+    addMenuItem("shop", "Enter the shop", "About the shop.", 1);
+    addMenuItem("lgs", "Learn game sounds", "", 1);
+    script("wait 1000\npress Down\nwait 100\npress Escape\n");
+    runMenu(greeting);
+    said = headless::eventsOf("speak");
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].get("cut"), "true");
+    EXPECT_EQ(said[0].get("heard"), "Welcome! Select an");
+    EXPECT_EQ(said[1].get("text"), "Learn game sounds");
+}
+
 TEST_F(MenuTest, LetterSearchSkipsTheCurrentItemAndTakesTheFirstOtherMatch) {
     addItems({"Start", "Single race", "Shop", "exit"});
     script(presses({"S", "S", "S", "E", "E", "X", "LeftShift S"}));

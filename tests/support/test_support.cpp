@@ -82,9 +82,9 @@ std::filesystem::path storyPath(const std::string& name) {
 std::string storyScript(const std::string& name) { return readFile(storyPath(name)); }
 
 SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
-                            unsigned long long seed) {
-    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed ") + std::to_string(seed) +
-                                " --dir '" + folder.string() + "' '" + script.string() + "'";
+                            unsigned long long seed, const std::string& options) {
+    const std::string command = std::string(TARVEX_BINARY_DIR "/tarvex-sim --seed ") + std::to_string(seed) + " " +
+                                options + " --dir '" + folder.string() + "' '" + script.string() + "'";
     SimulatorRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

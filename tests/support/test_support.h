@@ -45,14 +45,15 @@ int runGame(const std::string& script, unsigned long long seed = 1, bool hearing
 std::filesystem::path storyPath(const std::string& name);
 std::string storyScript(const std::string& name);
 
-// tarvex-sim run on a script file in a game folder: each line it printed (one
-// event a line) and its wait status.
+// tarvex-sim run on a script file in a game folder, with more options when
+// given (as "--hear"): each line it printed (one event a line) and its wait
+// status.
 struct SimulatorRun {
     std::vector<std::string> lines;
     int status = -1;
 };
 SimulatorRun runSimulatorOn(const std::filesystem::path& folder, const std::filesystem::path& script,
-                            unsigned long long seed);
+                            unsigned long long seed, const std::string& options = "");
 // The same with the script's text, kept in a file beside the folder meanwhile.
 SimulatorRun runSimulator(const std::filesystem::path& folder, const std::string& script, unsigned long long seed);
 

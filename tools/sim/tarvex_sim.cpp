@@ -18,11 +18,15 @@
 namespace {
 
 constexpr const char* usageText =
-    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] SCRIPT   (SCRIPT a file, or - for standard input)\n"
-    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] --interactive\n"
+    "usage: tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] [--speech-rate WPM]\n"
+    "                  [--transcript FILE] SCRIPT   (SCRIPT a file, or - for standard input)\n"
+    "       tarvex-sim [--seed N] [--dir DIR] [--track-tools] [--hear | --ear] [--speech-rate WPM]\n"
+    "                  [--transcript FILE] --interactive\n"
     "  --track-tools  the track builder and packer in the main menu\n"
     "  --hear         voice events (every voice of the sound device) in place of sound events\n"
     "  --ear          only what a person perceives: audible voices in coarse steps, speech as heard\n"
+    "  --transcript FILE  the --hear transcript written to FILE as well, whatever the output holds\n"
+    "  --speech-rate WPM  speech timed at WPM words per minute (default: the game's voice, 220)\n"
     "  --interactive  commands from standard input as they come, each answered by a ready event\n";
 
 int usage() {
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
     bool hear = false;
     bool ear = false;
     bool interactive = false;
+    int speechRate = 0;
+    std::string transcriptPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -56,6 +62,13 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             seed = std::strtoull(argv[++i], &end, 10);
             if (end == nullptr || *end != '\0') return usage();
+        } else if (arg == "--transcript" && i + 1 < argc) {
+            transcriptPath = argv[++i];
+        } else if (arg == "--speech-rate" && i + 1 < argc) {
+            char* end = nullptr;
+            const long rate = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || rate < 1 || rate > 2000) return usage();
+            speechRate = static_cast<int>(rate);
         } else if (arg == "--dir" && i + 1 < argc) {
             dir = argv[++i];
         } else if (arg == "--track-tools" && scriptPath.empty()) {
@@ -96,18 +109,28 @@ int main(int argc, char** argv) {
     headless::reset();
     headless::setScriptEndAction(headless::ScriptEndAction::ExitProcess);
     headless::setProcessEndThrows(false);
+    FILE* transcript = nullptr;
+    if (!transcriptPath.empty() && (transcript = std::fopen(transcriptPath.c_str(), "w")) == nullptr) {
+        std::fprintf(stderr, "tarvex-sim: cannot write the transcript %s\n", transcriptPath.c_str());
+        return 2;
+    }
     // A listener's transcript holds the voices; the pool's plays would tell
     // more than is heard. A person's holds nothing a person does not perceive.
-    headless::setEventSink([hear, ear](const headless::Event& event) {
+    headless::setEventSink([hear, ear, transcript](const headless::Event& event) {
+        const std::string line = event.json() + "\n";
+        if (transcript != nullptr && event.ev != "sound" && event.ev != "ready" && (event.ev != "voice" || event.heard)) {
+            std::fputs(line.c_str(), transcript);
+        }
         if ((hear || ear) && event.ev == "sound") return;
         if (ear && !perceived(event.ev)) return;
-        std::fputs(event.json().c_str(), stdout);
-        std::fputc('\n', stdout);
+        if (event.ev == "voice" && event.heard != hear) return;
+        std::fputs(line.c_str(), stdout);
         // The driving program answers each ready: it must see everything before it.
         if (event.ev == "ready") std::fflush(stdout);
     });
-    headless::setHearing(hear);
+    headless::setHearing(hear || transcript != nullptr);
     headless::setEar(ear);
+    if (speechRate > 0) headless::setSpeechRate(speechRate);
     if (interactive) {
         headless::setCommandSource([](std::string& line) { return static_cast<bool>(std::getline(std::cin, line)); });
     } else {

@@ -16,6 +16,7 @@ struct Event {
     std::string ev;  // "speak", "msgbox", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::string> numericFields;  // names of fields printed as numbers
+    bool heard = false;  // a voice of the hearing transcript (--hear), not of the ear; not printed
     std::string get(const std::string& name) const;
     std::string json() const;
 };
@@ -65,6 +66,13 @@ void setHearing(bool on);
 // reported. Voice events go to the sink only.
 void setEar(bool on);
 void setProcessEndThrows(bool throws);
+
+// Speech is timed at this rate (words per minute; the game's own voice's by
+// default): each "speak" event carries "dur", its length in ms, and a text
+// still being said when the next text or a silence comes gains "cut":true
+// and "heard", the words said to their end. A sink set without a command
+// source gets a text, and everything after it, once its end or cut is known.
+void setSpeechRate(int wordsPerMinute);
 
 const std::vector<Event>& events();
 std::vector<std::string> spoken();               // the texts of every "speak" event

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/speech_time.h"
 #include "platform/window.h"
 
 namespace tarvex::headless::internal {
@@ -26,6 +27,16 @@ struct Command {
 // One script line: a command, nothing (blank or a comment), or an error.
 enum class LineResult { Command, Empty, Error };
 LineResult parseLine(const std::string& line, int number, Command& command, std::string& error);
+
+// The text being said: from its start until its end (start plus its
+// duration at the speech rate), unless the next text or a silence cuts it.
+struct SaidText {
+    bool active = false;
+    int32_t start = 0;
+    int32_t end = 0;
+    std::string text;
+    size_t index = static_cast<size_t>(-1);  // its "speak" event in State::events, while kept there
+};
 
 struct State {
     int32_t clock = 0;
@@ -55,6 +66,12 @@ struct State {
     int commandLines = 0;                              // lines read from it, for error messages
     bool hearing = false;                              // "voice" events from the sound device
     bool ear = false;                                  // "voice" events of what a person perceives
+    // Speech on the speech-time model: the text being said, and the events
+    // held back from the sink until its end or its cut is known.
+    int speechRateWpm = platform::gameSpeechRateWpm;
+    SaidText saying;
+    bool holdingForSpeech = false;
+    std::vector<Event> heldBack;
 };
 
 State& state();
@@ -89,5 +106,16 @@ Event voiceEvent(int32_t t, const VoiceReport& voice);
 // as they appear, change by a step, fade or stop, judged every look of the
 // ear. Does nothing unless the ear is on.
 void perceiveVoices(int32_t t);
+
+// The speech-time model: a text is said from its "speak" event for its
+// duration; one still under way when the next text or a silence comes is
+// marked cut with the part heard. While a text is under way and the sink gets
+// events only once their speech is settled, later events wait behind it, so
+// the sink still sees them in time order.
+void startSaying(Event& speakEvent);  // adds "dur"; the event is recorded next
+void cutSpeech();                      // a silence or a new text at the current clock
+void speechTimePassed();               // the clock moved: a text may have ended
+void releaseHeldBack();                // hands every held-back event to the sink
+void eventsErased(size_t count);       // the first count events were dropped
 
 }  // namespace tarvex::headless::internal

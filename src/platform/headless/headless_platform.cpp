@@ -8,7 +8,6 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/keys.h"
-#include "platform/speech.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
@@ -47,16 +46,6 @@ void onDisplayLost(void (*)()) {}
 void releaseDevices() {}
 
 void endProcess(int code) { finish(code, nullptr); }
-
-void speechLoad() {}
-void speechAllowSynthesizer(bool) {}
-void speechSilence() {}
-
-void speechOutput(const std::string& text, bool) {
-    Event event = makeEvent("speak");
-    event.fields.emplace_back("text", text);
-    recordEvent(std::move(event));
-}
 
 namespace {
 

@@ -64,6 +64,7 @@ Event makeEvent(const std::string& ev) {
     event.fields.emplace_back("code", std::to_string(code));
     event.numericFields.push_back("code");
     recordEvent(event);
+    releaseHeldBack();
     if (state().processEndThrows) throw ProgramEnded{code};
     std::fflush(stdout);
     std::exit(code);
@@ -72,7 +73,10 @@ Event makeEvent(const std::string& ev) {
 namespace {
 
 [[noreturn]] void scriptRanOut() {
-    if (state().endAction == ScriptEndAction::Throw) throw ScriptEnded{};
+    if (state().endAction == ScriptEndAction::Throw) {
+        releaseHeldBack();
+        throw ScriptEnded{};
+    }
     finish(0, nullptr, "scriptend");
 }
 
@@ -172,6 +176,7 @@ void takeNextCommand() {
     State& s = state();
     for (;;) {
         s.events.erase(s.events.begin(), s.events.begin() + static_cast<std::ptrdiff_t>(s.speechMark));
+        eventsErased(s.speechMark);
         s.speechMark = 0;
         hearVoices(s.clock);
         recordEvent(makeEvent("ready"));
@@ -271,6 +276,7 @@ void advance(int32_t ms) {
     s.clock = static_cast<int32_t>(static_cast<uint32_t>(s.clock) +
                                    static_cast<uint32_t>(ms));  // wraps like the real counter
     for (auto& hook : s.clockHooks) hook(ms);
+    speechTimePassed();
 }
 
 void addClockHook(std::function<void(int32_t)> hook) { state().clockHooks.push_back(std::move(hook)); }
@@ -312,6 +318,7 @@ std::vector<Event> eventsOf(const std::string& ev) {
 }
 
 void clearEvents() {
+    eventsErased(state().events.size());
     state().events.clear();
     state().speechMark = 0;
 }
@@ -320,7 +327,11 @@ void setEventSink(std::function<void(const Event&)> sink) { state().sink = std::
 
 void recordEvent(Event event) {
     State& s = state();
-    if (s.sink) s.sink(event);
+    if (s.holdingForSpeech) {
+        s.heldBack.push_back(event);
+    } else if (s.sink) {
+        s.sink(event);
+    }
     if (event.ev != "voice") s.events.push_back(std::move(event));
 }
 
