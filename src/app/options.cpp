@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "audio/sound_pool.h"
 #include "platform/keys.h"
+#include "platform/speech.h"
+#include "platform/speech_time.h"
 #include "state/globals.h"
 #include "ui/help.h"
 #include "ui/input.h"
@@ -46,6 +49,52 @@ std::string groupLabel(const GroupVolumeItem& item) {
     return std::string(item.name) + ", " + (db == groupVolumeOff ? "off" : decibels(db));
 }
 
+// The game's own voice speaks 20 words a minute faster or slower a step; the
+// speech server's rate moves 10 steps of its scale.
+constexpr int32_t speechRateStep = 20;
+constexpr int32_t serverSpeechRateStep = 10;
+
+int32_t speechRateInUse() { return settings.speechRate != 0 ? settings.speechRate : platform::gameSpeechRateWpm; }
+
+std::string speechRateLabel() { return "game voice rate, " + std::to_string(speechRateInUse()) + " words a minute"; }
+
+std::string serverRateLabel() {
+    const int32_t steps = settings.serverSpeechRate;
+    return "speech server rate, " + (steps == 0 ? std::string("as you set it") : (steps > 0 ? "+" : "") + std::to_string(steps));
+}
+
+std::string voiceLabel() { return "game voice, " + (settings.speechVoice.empty() ? "default" : settings.speechVoice); }
+
+// The next voice of the synthesiser's list either way, "" (its default)
+// standing before the first.
+std::string steppedVoice(const std::vector<std::string>& voices, int32_t step) {
+    const auto at = std::find(voices.begin(), voices.end(), settings.speechVoice);
+    const int32_t count = static_cast<int32_t>(voices.size());
+    const int32_t index = at == voices.end() ? -1 : static_cast<int32_t>(at - voices.begin());
+    const int32_t next = std::clamp(index + step, -1, count - 1);
+    return next < 0 ? "" : voices[static_cast<size_t>(next)];
+}
+
+// Speech settings change the voice the new value is said in.
+bool changeSpeechOption(MenuItem& item, int32_t step) {
+    if (item.id == "speechrate") {
+        const int32_t rate = std::clamp(speechRateInUse() + step * speechRateStep, slowestSpeechRate, fastestSpeechRate);
+        settings.speechRate = rate == platform::gameSpeechRateWpm ? 0 : rate;
+        item.label = speechRateLabel();
+    } else if (item.id == "serverrate") {
+        settings.serverSpeechRate = std::clamp(settings.serverSpeechRate + step * serverSpeechRateStep,
+                                               -serverSpeechRateLimit, serverSpeechRateLimit);
+        item.label = serverRateLabel();
+    } else if (item.id == "voice") {
+        settings.speechVoice = steppedVoice(platform::speechVoices(), step);
+        item.label = voiceLabel();
+    } else {
+        return false;
+    }
+    applySpeechSettings();
+    return true;
+}
+
 std::string skipLabel() { return "skip stories already heard, " + onOff(settings.skipReadDialogs == 1); }
 std::string extraLabel() { return "extra race announcements, " + onOff(settings.extraRaceAnnouncements); }
 
@@ -79,6 +128,7 @@ bool changeOption(MenuItem& item, int32_t step) {
         item.label = groupLabel(group);
         return true;
     }
+    if (changeSpeechOption(item, step)) return true;
     if (item.id == "skip") {
         settings.skipReadDialogs = settings.skipReadDialogs == 1 ? 0 : 1;
         item.label = skipLabel();
@@ -139,6 +189,10 @@ Screen options() {
     addMenuItem("skip", skipLabel(), "Before a race, tell a track's story only until you have heard it once.", 1);
     addMenuItem("extra", extraLabel(),
                 "In a race, announcements beyond the first ones the game had, such as penalties and fines.", 1);
+    addMenuItem("speechrate", speechRateLabel(), "The rate of the game's own voice, used when no speech server answers.", 1);
+    if (!platform::speechVoices().empty()) addMenuItem("voice", voiceLabel(), "The voice the game's own speech uses.", 1);
+    addMenuItem("serverrate", serverRateLabel(),
+                "The rate of the speech server the game speaks through, faster or slower than you set it up.", 1);
     addMenuItem("keys", "race keys", "Choose the key of each action in a race.", 1);
     const std::string choice = runMenu("Options. Left and Right change a setting.",
                                        {.moveSound = "menu1_move.flac",

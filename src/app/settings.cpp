@@ -88,6 +88,8 @@ constexpr NumberSetting numberSettings[] = {
     {"TrackVolume", &Settings::trackVolume},
     {"AmbienceVolume", &Settings::ambienceVolume},
     {"InterfaceVolume", &Settings::interfaceVolume},
+    {"SpeechRate", &Settings::speechRate},
+    {"ServerSpeechRate", &Settings::serverSpeechRate},
 };
 
 void readOptions(std::string_view text) {
@@ -106,6 +108,8 @@ void readOptions(std::string_view text) {
     const auto extraNumber = extra ? wholeInteger(*extra) : std::nullopt;
     settings.extraRaceAnnouncements =
         extraNumber && (*extraNumber == 0 || *extraNumber == 1) ? *extraNumber == 1 : defaults.extraRaceAnnouncements;
+    const auto voice = findSetting(text, "SpeechVoice");
+    settings.speechVoice = voice ? std::string(*voice) : defaults.speechVoice;
     for (size_t i = 0; i < raceActions.size(); ++i) {
         const auto value = findSetting(text, std::string("Key") + raceActions[i].settingKey);
         const int code = value ? keyFromName(std::string(*value).c_str()) : -1;
@@ -125,6 +129,7 @@ std::string optionLines() {
         }
     }
     if (settings.musicVolume == musicOff) line("MusicOff", "1");
+    if (!settings.speechVoice.empty()) line("SpeechVoice", settings.speechVoice);
     if (settings.extraRaceAnnouncements != defaults.extraRaceAnnouncements) {
         line("ExtraRaceAnnouncements", settings.extraRaceAnnouncements ? "1" : "0");
     }

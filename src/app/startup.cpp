@@ -164,6 +164,7 @@ void startGame() {
     readSettings();
     clampSettings();
     applySoundSettings();
+    applySpeechSettings();
 
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();

@@ -1,10 +1,13 @@
 #include "state/globals.h"
 
+#include <algorithm>
+
 #include "audio/sound_pool.h"
 #include "core/numbers.h"
 #include "core/random.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/speech.h"
 #include "state/race_state.h"
 
 namespace tarvex {
@@ -46,6 +49,13 @@ void clampSettings() {
         *volume = clampGroupVolume(*volume);
     }
     if (!keysUsable(settings.raceKeys)) settings.raceKeys = defaultRaceKeys();
+    if (settings.speechRate != 0) settings.speechRate = clamp(settings.speechRate, slowestSpeechRate, fastestSpeechRate);
+    settings.serverSpeechRate = clamp(settings.serverSpeechRate, -serverSpeechRateLimit, serverSpeechRateLimit);
+    const auto printable = [](unsigned char c) { return c >= 0x20 && c != 0x7f; };
+    if (settings.speechVoice.size() > longestVoiceName ||
+        !std::all_of(settings.speechVoice.begin(), settings.speechVoice.end(), printable)) {
+        settings.speechVoice.clear();
+    }
 }
 
 void applySoundSettings() {
@@ -54,6 +64,11 @@ void applySoundSettings() {
     setGroupVolume(SoundGroup::Track, settings.trackVolume);
     setGroupVolume(SoundGroup::Ambience, settings.ambienceVolume);
     setGroupVolume(SoundGroup::Interface, settings.interfaceVolume);
+}
+
+void applySpeechSettings() {
+    platform::speechSetRates(settings.speechRate, settings.serverSpeechRate);
+    platform::speechSetVoice(settings.speechVoice);
 }
 
 int raceKey(RaceAction action) { return settings.raceKeys[static_cast<size_t>(action)]; }

@@ -33,12 +33,21 @@ struct Settings {
     int32_t ambienceVolume = 0;
     int32_t interfaceVolume = 0;
     bool extraRaceAnnouncements = true;  // the race's announcements beyond the game's first ones
+    // The game's own voice: words a minute (0: its usual rate) and its name
+    // ("": the synthesiser's default); and steps added to the speech
+    // server's rate the player set up (0: left untouched).
+    int32_t speechRate = 0;
+    std::string speechVoice;
+    int32_t serverSpeechRate = 0;
     RaceKeys raceKeys = defaultRaceKeys();
 
     bool operator==(const Settings&) const = default;
 };
 extern Settings settings;
 constexpr int32_t quietestGroupVolume = -30;
+constexpr int32_t slowestSpeechRate = 80, fastestSpeechRate = 450;  // words a minute
+constexpr int32_t serverSpeechRateLimit = 100;                      // either way on the server's scale
+constexpr size_t longestVoiceName = 80;
 
 // Puts every setting into its range (start-up, after reading the file):
 // numbers are clamped, a volume below the quietest is off, and a set of race
@@ -47,6 +56,8 @@ constexpr int32_t quietestGroupVolume = -30;
 void clampSettings();
 // Hands the volumes to the sound pool (start-up, and the Options).
 void applySoundSettings();
+// Hands the voice and the rates to speech (start-up, and the Options).
+void applySpeechSettings();
 
 // The key the player chose for a race action.
 int raceKey(RaceAction action);

@@ -7,6 +7,7 @@
 
 #include "audio/sound_pool.h"
 #include "platform/headless/headless.h"
+#include "platform/speech_time.h"
 #include "shell/shell_sounds.h"
 #include "support/test_support.h"
 
@@ -97,6 +98,39 @@ TEST_F(Options, MusicTurnsOffAndThePageKeysBringItBack) {
     ASSERT_EQ(test::runGame("wait 100\npress PageUp\nwait 100\npress Escape\nwait 5000\n"), 0);
     EXPECT_EQ(test::readFile("zodezaro.ini"), bom + "\r\nMusicVolume = -10\r\nSkipReadDialogs = 0\r\n");
     EXPECT_EQ(groupVolume(SoundGroup::Music), 0);
+}
+
+// The game's own voice speaks faster from the text that says its new rate,
+// and a restart keeps the rate; the speech server's rate moves in its steps.
+TEST_F(Options, TheVoiceRateIsHeardAtOnceAndKept) {
+    const std::string toRate = toOptions + presses("Down", 7);
+    ASSERT_EQ(test::runGame(toRate + presses("Right", 2) + "press Down\nwait 10\npress Left\nwait 10\n" + leaveAndQuit),
+              0);
+    std::vector<std::string> spoken = spokenSince("game voice rate, 220");
+    ASSERT_GE(spoken.size(), 5u);
+    EXPECT_EQ(spoken[1], "game voice rate, 240 words a minute");
+    EXPECT_EQ(spoken[2], "game voice rate, 260 words a minute");
+    EXPECT_EQ(spoken[3], "speech server rate, as you set it");
+    EXPECT_EQ(spoken[4], "speech server rate, -10");
+    // The same text takes the time its rate gives it.
+    const auto duration = [](const std::string& text) {
+        for (const auto& event : headless::eventsOf("speak")) {
+            if (event.get("text") == text) return std::stoi(event.get("dur"));
+        }
+        return -1;
+    };
+    EXPECT_EQ(duration("game voice rate, 260 words a minute"),
+              platform::speechDurationMs("game voice rate, 260 words a minute", 260));
+    EXPECT_EQ(test::readFile("zodezaro.ini"),
+              bom + "\r\nMusicVolume = -6\r\nSkipReadDialogs = 0\r\nSpeechRate = 260\r\nServerSpeechRate = -10\r\n");
+
+    // Back to the usual rate, the file is the one of a player who never changed it.
+    ASSERT_EQ(test::runGame(toRate + presses("Left", 2) + leaveAndQuit), 0);
+    spoken = spokenSince("game voice rate, 260");
+    ASSERT_GE(spoken.size(), 3u);
+    EXPECT_EQ(spoken[2], "game voice rate, 220 words a minute");
+    EXPECT_EQ(test::readFile("zodezaro.ini"),
+              bom + "\r\nMusicVolume = -6\r\nSkipReadDialogs = 0\r\nServerSpeechRate = -10\r\n");
 }
 
 TEST_F(Options, F1SaysTheScreensKeysAndF2RepeatsTheLastText) {

@@ -95,6 +95,18 @@ TEST(Settings, TheOptionsKeysFallBackOneByOneAndStartUpMendsTheRest) {
          [](const Settings& read) { EXPECT_EQ(read.raceKeys, defaultRaceKeys()); }},
         {"a key the game keeps", "KeyFire = F1\n",
          [](const Settings& read) { EXPECT_EQ(read.raceKeys, defaultRaceKeys()); }},
+        {"speech", "SpeechRate = 300\nServerSpeechRate = -20\nSpeechVoice = English (America)\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.speechRate, 300);
+             EXPECT_EQ(read.serverSpeechRate, -20);
+             EXPECT_EQ(read.speechVoice, "English (America)");
+         }},
+        {"speech clamped", "SpeechRate = 9999\nServerSpeechRate = -400\nSpeechVoice = \x01\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.speechRate, fastestSpeechRate);
+             EXPECT_EQ(read.serverSpeechRate, -serverSpeechRateLimit);
+             EXPECT_EQ(read.speechVoice, "");
+         }},
     };
     for (const auto& c : cases) {
         test::TempWorkDir dir;
