@@ -52,12 +52,15 @@ void addMainMenuItems() {
     }
     addMenuItem("lgs", "Learn game sounds",
                 "Learn all the game's sounds. If you're new to this game and this concept, it is highly advised to "
-                "stop by here and familiarize yourself with each one, and also read the readme.",
+                "stop by here and familiarize yourself with each one, and also read the readme. On every screen, F1 "
+                "says its keys.",
                 1);
     if (trackToolsEnabled) {
         addMenuItem("create", "create a track", "", 1);
         addMenuItem("pack", "pack maps from maps folder", "", 1);
     }
+    addMenuItem("options", "Options",
+                "The volume of each kind of sound, stories, race announcements and the keys of a race.", 1);
     addMenuItem("exit", "quit the game", "", 1);
 }
 
@@ -71,7 +74,8 @@ Screen mainMenu() {
                                                                            .openSound = "menu1_open.flac",
                                                                            .enterSound = "menu1_close.flac",
                                                                            .music = "menumusic.flac",
-                                                                           .repeatInterval = 130});
+                                                                           .repeatInterval = 130,
+                                                                           .help = "Escape quits the game."});
     if (choice == "start") return Screen{ScreenKind::SelectTrack};
     if (choice == "start2") return Screen{ScreenKind::StartTour};
     if (choice == "shop") return Screen{ScreenKind::Shop, "", 1};
@@ -79,6 +83,7 @@ Screen mainMenu() {
     if (choice == "lgs") return Screen{ScreenKind::LearnSounds};
     if (choice == "pack") return Screen{ScreenKind::PackTracks};
     if (choice == "create") return Screen{ScreenKind::CreateTrack};
+    if (choice == "options") return Screen{ScreenKind::Options};
     // "exit", and Escape: the main menu quits without a question.
     quitGame();
 }

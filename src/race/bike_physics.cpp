@@ -322,8 +322,8 @@ void restartFall() {
 }
 
 void updateBike() {
-    const bool zHeld = keyDown(key::Z);
-    const bool xHeld = keyDown(key::X);
+    const bool zHeld = keyDown(raceKey(RaceAction::GentleThrottle));
+    const bool xHeld = keyDown(raceKey(RaceAction::FullThrottle));
     if (raceBike.crashed == 0) throttleStage(zHeld, xHeld);
     dragStage();
     coolingStage();

@@ -35,6 +35,9 @@ bool exitPrompt();
 using BuilderKeys = bool (*)();
 void setBuilderKeys(BuilderKeys handler);
 
+// What F1 says in a race: the race's keys as the player set them.
+std::string raceHelp();
+
 // The spoken reports of the C, T and E keys (D's is with the announcements).
 std::string positionReport();
 std::string temperatureReport();

@@ -72,13 +72,13 @@ TEST_F(ScreenTest, MainMenuOffersWhatThePlayerCanUse) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"new player", false, 0, 1000, 0, {"Enter the shop", "Learn game sounds", "quit the game"}},
-        {"broke new player", false, 0, 0, 0, {"Learn game sounds", "quit the game"}},
-        {"bike not selected", true, 0, 1000, 0, {"Visit your hangar", "Enter the shop", "Learn game sounds", "quit the game"}},
+        {"new player", false, 0, 1000, 0, {"Enter the shop", "Learn game sounds", "Options", "quit the game"}},
+        {"broke new player", false, 0, 0, 0, {"Learn game sounds", "Options", "quit the game"}},
+        {"bike not selected", true, 0, 1000, 0, {"Visit your hangar", "Enter the shop", "Learn game sounds", "Options", "quit the game"}},
         {"bike selected", true, 1, 1000, 0,
-         {"Single race", "Start new tour", "Visit your hangar", "Enter the shop", "Learn game sounds", "quit the game"}},
+         {"Single race", "Start new tour", "Visit your hangar", "Enter the shop", "Learn game sounds", "Options", "quit the game"}},
         {"tour under way", true, 1, 0, 2,
-         {"Single race", "Resume current tour", "Visit your hangar", "Learn game sounds", "quit the game"}},
+         {"Single race", "Resume current tour", "Visit your hangar", "Learn game sounds", "Options", "quit the game"}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -102,8 +102,8 @@ TEST_F(ScreenTest, TrackToolsAreOfferedOnlyWithTheirSwitch) {
         EXPECT_THROW(mainMenu(), headless::ProgramEnded);
         const std::vector<std::string> expected =
             tools ? std::vector<std::string>{"Enter the shop", "Learn game sounds", "create a track",
-                                             "pack maps from maps folder", "quit the game"}
-                  : std::vector<std::string>{"Enter the shop", "Learn game sounds", "quit the game"};
+                                             "pack maps from maps folder", "Options", "quit the game"}
+                  : std::vector<std::string>{"Enter the shop", "Learn game sounds", "Options", "quit the game"};
         EXPECT_EQ(labels(), expected) << tools;
     }
     for (const auto& [downs, kind] : {std::pair{2, ScreenKind::CreateTrack}, {3, ScreenKind::PackTracks}}) {
@@ -122,7 +122,7 @@ TEST_F(ScreenTest, MainMenuHandsEachChoiceToItsScreen) {
     };
     const Case cases[] = {
         {0, ScreenKind::SelectTrack}, {1, ScreenKind::StartTour}, {2, ScreenKind::Hangar},
-        {3, ScreenKind::Shop},        {4, ScreenKind::LearnSounds},
+        {3, ScreenKind::Shop},        {4, ScreenKind::LearnSounds}, {5, ScreenKind::Options},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -136,7 +136,7 @@ TEST_F(ScreenTest, MainMenuHandsEachChoiceToItsScreen) {
         }
     }
     SetUp();
-    script(downsThenReturn(2));  // "quit the game" for a new player
+    script(downsThenReturn(3));  // "quit the game" for a new player
     EXPECT_THROW(mainMenu(), headless::ProgramEnded);
 }
 

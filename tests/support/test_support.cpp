@@ -50,13 +50,15 @@ void resetPlatform(unsigned long long seed) {
     for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);
     for (int32_t pool : {0, 1}) setPoolPack(pool, "");
     soundPools.clear();
+    for (int32_t group = 0; group < soundGroupCount; ++group) setGroupVolume(static_cast<SoundGroup>(group), 0);
     clearSoundCache();
     headless::resetAudio();
     keyState.fill(0);
 }
 
-int runGame(const std::string& script, unsigned long long seed) {
+int runGame(const std::string& script, unsigned long long seed, bool hearing) {
     resetPlatform(seed);
+    headless::setHearing(hearing);
     std::string error;
     EXPECT_TRUE(headless::loadScript(script, error)) << error;
     try {
