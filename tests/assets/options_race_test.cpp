@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audio/sound_pool.h"
@@ -43,17 +44,29 @@ SoundGroup groupOf(const std::string& name) {
 }
 
 struct Heard {
+    int32_t t;
     std::string name;
     double vol;
 };
 
+// The voices the sound device started, as a listener's transcript has them
+// (the event record keeps no voices).
 std::vector<Heard> voicesStarted(const std::string& settingsFile, const std::string& script) {
     writeFile("zodezaro.ini", settingsFile);
-    EXPECT_EQ(runGame(script, 1, true), scriptRanOut);
     std::vector<Heard> started;
-    for (const auto& event : headless::eventsOf("voice")) {
-        if (event.get("what") == "start") started.push_back({event.get("name"), std::stod(event.get("vol"))});
-    }
+    headless::setEventSink([&started](const headless::Event& event) {
+        if (event.ev == "voice" && event.heard && event.get("what") == "start") {
+            started.push_back({event.t, event.get("name"), std::stod(event.get("vol"))});
+        }
+    });
+    EXPECT_EQ(runGame(script, 1, true), scriptRanOut);
+    headless::setEventSink(nullptr);
+    // Voices started in one pass come in the order of the device's slots,
+    // which may differ from start to start; a volume moves every voice of a
+    // name alike, so this order is the same in every start.
+    std::sort(started.begin(), started.end(), [](const Heard& a, const Heard& b) {
+        return std::tie(a.t, a.name, a.vol) < std::tie(b.t, b.name, b.vol);
+    });
     return started;
 }
 

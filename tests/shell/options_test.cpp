@@ -95,7 +95,7 @@ TEST_F(Options, MusicTurnsOffAndThePageKeysBringItBack) {
     EXPECT_EQ(test::readFile("zodezaro.ini"), bom + "\r\nMusicVolume = -10\r\nSkipReadDialogs = 0\r\nMusicOff = 1\r\n");
     EXPECT_EQ(groupVolume(SoundGroup::Music), groupVolumeOff);
 
-    ASSERT_EQ(test::runGame("wait 100\npress PageUp\nwait 100\npress Escape\nwait 5000\n"), 0);
+    ASSERT_EQ(test::runGame("wait 300\nhold PageUp 20\nwait 100\npress Escape\nwait 5000\n"), 0);
     EXPECT_EQ(test::readFile("zodezaro.ini"), bom + "\r\nMusicVolume = -10\r\nSkipReadDialogs = 0\r\n");
     EXPECT_EQ(groupVolume(SoundGroup::Music), 0);
 }
