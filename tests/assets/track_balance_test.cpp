@@ -1,9 +1,8 @@
-// The shipped tracks ridden with the real race loop. Every catalogue bike a
-// track lets in (as sold, or with the fewest upgrades its requirements ask
-// for) gets past every obstacle from a standstill with nothing but X held,
-// from the start and from every square a crash can put it back on; and a
-// player who wins each track of the tour twice can pay for what the next
-// track asks.
+// The shipped tracks ridden with the real race loop. The track checker finds
+// no trap on any of them for any catalogue bike a track lets in (as sold, or
+// with the fewest upgrades its requirements ask for); every obstacle stays
+// within the figures every such bike reaches; and a player who wins each
+// track of the tour twice can pay for what the next track asks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,72 +20,30 @@
 #include "state/race_state.h"
 #include "tracks/elements.h"
 #include "tracks/terrain.h"
-#include "track_rides.h"
+#include "rides/track_check.h"
+#include "rides/track_rides.h"
 
 namespace tarvex::test {
 namespace {
 
-// "grace required" of a requirement line; 0 0 when the track has none.
-std::pair<int, int> requirement(const TrackFile& track, const std::string& keyword) {
-    std::istringstream in(trackValue(track, keyword));
-    int grace = 0, required = 0;
-    in >> grace >> required;
-    return {grace, required};
-}
-
-// The shop's keys of what a bike needs to be let in: transmissions (+50 top
-// speed each), torque upgrades (-15 ms of acceleration time each), the kit.
-std::vector<std::string> purchasesFor(Bike bike, const TrackFile& track, bool withKit) {
-    std::vector<std::string> keys;
-    const int speed = requirement(track, "speedreq").second, accel = requirement(track, "acreq").second;
-    for (; speed > 0 && bike.maxspeed < speed; bike.maxspeed += 50) keys.push_back("transit");
-    for (; accel > 0 && bike.accelTime > accel; bike.accelTime -= 15) keys.push_back("actime");
-    if ((withKit || requirement(track, "strikereq").second == 1) && bike.strikeout == 0) keys.push_back("strikeout");
-    return keys;
-}
-
-Bike tunedFor(Bike bike, const TrackFile& track, bool withKit) {
-    for (const std::string& key : purchasesFor(bike, track, withKit)) {
-        if (key == "transit") bike.maxspeed += 50;
-        if (key == "actime") bike.accelTime -= 15;
-        if (key == "strikeout") bike.strikeout = 1;
-    }
-    return bike;
-}
-
-std::string describe(const Bike& bike) {
-    std::ostringstream out;
-    out << bike.name << " (top speed " << bike.maxspeed << ", acceleration " << bike.accelTime
-        << (bike.strikeout == 1 ? ", kit" : "") << ")";
-    return out.str();
-}
+using rides::admits;
+using rides::describe;
+using rides::loadForRide;
+using rides::purchasesFor;
+using rides::RaceRun;
+using rides::raceStoppingAtLights;
+using rides::recoverySquare;
+using rides::RideEnd;
+using rides::RideResult;
+using rides::rideFrom;
+using rides::stockBike;
 
 // Stock where admitted, else tuned; with the kit too where the track
-// recommends it.
+// recommends it. Every one is let in.
 std::vector<Bike> ridersOf(const TrackFile& track) {
-    std::vector<Bike> riders;
-    const std::string file = track.name + ".mpp";
-    for (size_t i = 0; i < 4; ++i) {
-        const Bike stock = stockBike(i);
-        std::vector<Bike> candidates = {admits(stock, file, track.bytes) ? stock : tunedFor(stock, track, false)};
-        if (requirement(track, "strikereq").first == 1) candidates.push_back(tunedFor(stock, track, true));
-        for (const Bike& bike : candidates) {
-            EXPECT_TRUE(admits(bike, file, track.bytes)) << track.name << " turns away " << describe(bike);
-            riders.push_back(bike);
-        }
-    }
+    const auto [riders, away] = rides::ridersOf(track.name + ".mpp", track.bytes);
+    EXPECT_EQ(away, std::vector<std::string>{}) << track.name << " turns these away";
     return riders;
-}
-
-// The squares a rider stands still on: the start and every square a crash on
-// a ramp puts it back on, in order along the track.
-std::vector<int32_t> standstills() {
-    std::set<int32_t> squares = {0};
-    for (const Ramp& ramp : ramps) {
-        if (ramp.x2 <= 0) continue;
-        for (int32_t x = ramp.x1; x <= ramp.x2; ++x) squares.insert(recoverySquare(x));
-    }
-    return {squares.begin(), squares.end()};
 }
 
 TrackFile shippedTrack(const std::string& name) {
@@ -107,32 +64,20 @@ std::vector<TrackFile> tour() {
     return out;
 }
 
-class TrackRide : public ::testing::TestWithParam<std::string> {};
+class TrackCheck : public ::testing::TestWithParam<std::string> {};
 
-// Each stretch from one standstill to the next, on three draws of the
-// track's random fields and of the race's own chances.
-TEST_P(TrackRide, EveryAdmittedBikePassesEveryObstacleFromAStandstillWithXHeld) {
+// The track checker on each shipped track: every bike it lets in passes
+// every obstacle from the start and from every square a crash leaves it on,
+// and stops for every stop light wherever it decides to, on three draws.
+TEST_P(TrackCheck, EveryAdmittedBikePassesEveryObstacleAndEveryLight) {
     const TrackFile track = shippedTrack(GetParam());
-    const std::string file = track.name + ".mpp";
-    for (const Bike& rider : ridersOf(track)) {
-        loadForRide(rider, file, track.bytes, 1);
-        const std::vector<int32_t> from = standstills();
-        const int32_t end = currentTrack.length;
-        ASSERT_GT(from.size(), 1u) << track.name << " has no ramp";
-        for (size_t i = 0; i < from.size(); ++i) {
-            const int32_t target = i + 1 < from.size() ? from[i + 1] : end;
-            for (unsigned seed = 1; seed <= 3; ++seed) {
-                loadForRide(rider, file, track.bytes, seed);
-                const RideResult ride = rideFrom(from[i], target, 120000);
-                EXPECT_EQ(ride.end, RideEnd::Passed)
-                    << track.name << ", " << describe(rider) << ": from square " << from[i] << " towards " << target
-                    << " (seed " << seed << ") " << rideEndName(ride.end) << " at " << ride.x;
-            }
-        }
-    }
+    const rides::TrackReport report = rides::checkTrack(track.name + ".mpp", track.bytes);
+    EXPECT_FALSE(report.trapped()) << rides::reportText(report);
+    EXPECT_EQ(report.turnedAway, std::vector<std::string>{}) << rides::reportText(report);
+    EXPECT_GE(report.riders.size(), 4u) << rides::reportText(report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, TrackRide,
+INSTANTIATE_TEST_SUITE_P(Shipped, TrackCheck,
                          ::testing::Values("Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
                                            "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit"),
                          [](const auto& info) {
@@ -275,7 +220,7 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
     };
     buy("the testerface 123", tracks[0].name);
     for (const TrackFile& track : tracks) {
-        for (const std::string& key : purchasesFor(currentBike, track, false)) {
+        for (const std::string& key : purchasesFor(currentBike, track.bytes, false)) {
             buy(key, track.name);
             if (HasFatalFailure()) return;
         }

@@ -62,3 +62,6 @@ endforeach()
 # The player stories are run by the simulator program as well, and the
 # autopilot tests run the autopilot, which runs the simulator.
 add_dependencies(test_assets tarvex-sim tarvex-autopilot)
+
+# The checker's tests run the program too.
+add_dependencies(test_trackcheck tarvex-trackcheck)

@@ -192,7 +192,7 @@ TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
     // The red light's legend names the fine a race takes for it.
     SetUp();
     script(downsThenReturn(14) + "press Return\n");
-    learnSounds();
+    learnSounds(Screen{ScreenKind::LearnSounds});
     EXPECT_NE(headless::spoken().back().find("lose massive points and " + std::to_string(redLightFine) + " Tarvs"),
               std::string::npos)
         << headless::spoken().back();

@@ -18,6 +18,7 @@
 #include "core/random.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_audio.h"
+#include "rides/track_rides.h"
 #include "ui/input.h"
 
 namespace tarvex::test {
@@ -39,22 +40,7 @@ TempWorkDir::~TempWorkDir() {
     std::filesystem::remove_all(path_, error);
 }
 
-void resetPlatform(unsigned long long seed) {
-    headless::reset();
-    headless::setScriptEndAction(headless::ScriptEndAction::Throw);
-    headless::setProcessEndThrows(true);
-    seedRandom(seed);
-    clearKeyLatches();  // a key latched by an earlier test would swallow the next press
-    // No pools, no packs, no cached sounds: a pool left by an earlier test
-    // would look for its sounds as loose files and stop at a "no file" box.
-    for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);
-    for (int32_t pool : {0, 1}) setPoolPack(pool, "");
-    soundPools.clear();
-    for (int32_t group = 0; group < soundGroupCount; ++group) setGroupVolume(static_cast<SoundGroup>(group), 0);
-    clearSoundCache();
-    headless::resetAudio();
-    keyState.fill(0);
-}
+void resetPlatform(unsigned long long seed) { rides::resetPlatform(seed); }
 
 int runGame(const std::string& script, unsigned long long seed, bool hearing) {
     resetPlatform(seed);

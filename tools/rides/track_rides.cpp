@@ -1,24 +1,45 @@
-#include "track_rides.h"
+#include "rides/track_rides.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "audio/sound_loader.h"
+#include "audio/sound_pool.h"
+#include "core/random.h"
 #include "economy/bike.h"
 #include "economy/upgrades.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/headless_audio.h"
 #include "platform/keys.h"
 #include "race/bike_physics.h"
 #include "race/engineer.h"
 #include "race/race.h"
 #include "state/globals.h"
 #include "state/race_state.h"
-#include "support/test_support.h"
 #include "tracks/elements.h"
 #include "tracks/track_loader.h"
+#include "ui/input.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
 
-namespace tarvex::test {
+namespace tarvex::rides {
+
+void resetPlatform(unsigned long long seed) {
+    headless::reset();
+    headless::setScriptEndAction(headless::ScriptEndAction::Throw);
+    headless::setProcessEndThrows(true);
+    seedRandom(seed);
+    clearKeyLatches();  // a key latched by an earlier ride would swallow the next press
+    // No pools, no packs, no cached sounds: a pool left by an earlier run
+    // would look for its sounds as loose files and stop at a "no file" box.
+    for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);
+    for (int32_t pool : {0, 1}) setPoolPack(pool, "");
+    soundPools.clear();
+    for (int32_t group = 0; group < soundGroupCount; ++group) setGroupVolume(static_cast<SoundGroup>(group), 0);
+    clearSoundCache();
+    headless::resetAudio();
+    keyState.fill(0);
+}
 
 Bike stockBike(size_t catalogueIndex) {
     // Filled once, leaving the game's catalogue and shop list as they were.
@@ -75,7 +96,7 @@ bool admits(const Bike& bike, const std::string& name, const std::string& text) 
     return result == LoadResult::Loaded;
 }
 
-void loadForRide(const Bike& bike, const std::string& name, const std::string& text, unsigned seed) {
+bool loadForRide(const Bike& bike, const std::string& name, const std::string& text, unsigned seed) {
     resetPlatform(seed);
     builder.editMode = EditMode::Racing;
     currentBike = bike;
@@ -84,7 +105,12 @@ void loadForRide(const Bike& bike, const std::string& name, const std::string& t
     raceClock.loadStamp = raceClock.tiltStamp = raceClock.radarStamp = raceClock.rewardStamp = 0;
     engineer.tickStamp = 0;
     menuState.lastFadeStep = 0;
-    loadTrackText(name, elementsOnly(text));
+    kept = KeptBetweenRaces{};  // a ride that shoots selects the weapon itself
+    try {
+        return loadTrackText(name, elementsOnly(text)) == LoadResult::Loaded;
+    } catch (const headless::ScriptEnded&) {
+        return false;  // a refusal waited for a key
+    }
 }
 
 int32_t recoverySquare(int32_t crashX) {
@@ -113,7 +139,7 @@ const char* rideEndName(RideEnd end) {
     return "";
 }
 
-RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
+RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots) {
     Bike& b = raceBike;
     b.x = from;
     b.y = 0;
@@ -125,19 +151,26 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
     const int32_t end = headless::clock() + timeoutMs;
     int32_t lastX = b.x;
     while (headless::clock() < end) {
+        if (shoots) {
+            const int32_t distance = barrierAhead(b.x, b.y);
+            headless::setKey(key::V, distance >= 0 && distance <= b.weapons[0].range);
+        }
         racePass();
         r.topHeight = std::max(r.topHeight, b.y);
         r.x = b.x;
+        if (b.lockout > 0) r.lockoutX = b.x;
         if (currentRace.fatalCause != FatalCause::None) {
             r.end = RideEnd::Fatal;
             break;
         }
         if (b.crashed != 0) {
             r.end = RideEnd::Crashed;
+            r.x = b.wreckX;
             break;
         }
         if (b.x < lastX) {
             r.end = RideEnd::ThrownBack;
+            r.x = lastX;
             break;
         }
         lastX = b.x;
@@ -147,7 +180,71 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs) {
         }
     }
     headless::setKey(key::X, false);
+    headless::setKey(key::V, false);
     return r;
+}
+
+namespace {
+
+bool bombHeard() {
+    for (const Bomb& bomb : bombs)
+        if (bomb.x2 > 0 && bomb.armed == 1 && bomb.countdown < bomb.beeps) return true;
+    return false;
+}
+
+StopLight* lightAt(int32_t x) {
+    for (StopLight& light : stopLights)
+        if (light.x == x) return &light;
+    return nullptr;
+}
+
+}  // namespace
+
+LightStop stopForLight(int32_t from, int32_t lightX, int32_t decideAt, int32_t timeoutMs) {
+    Bike& b = raceBike;
+    b.x = from;
+    b.y = 0;
+    b.speed = 0;
+    b.rpm = 0;
+    settleBike();
+    LightStop s;
+    StopLight* light = lightAt(lightX);
+    bool decided = false, braking = false;
+    const int32_t end = headless::clock() + timeoutMs;
+    while (headless::clock() < end) {
+        if (!decided && b.x >= decideAt && b.airborne == 0 && b.crashed == 0) {
+            decided = true;
+            if (bombHeard() || light == nullptr) {
+                s.end = LightEnd::BombHeard;
+                break;
+            }
+            light->state = stopLightRed;
+            light->ticksLeft = 10;
+            light->lastTick = headless::clock();
+            braking = true;
+        }
+        if (braking && b.speed < 1 && s.stoppedAt < 0) s.stoppedAt = b.x;
+        const bool waiting = braking && light->state != stopLightGreen;
+        headless::setKey(key::X, !waiting);
+        headless::setKey(key::Space, waiting);
+        racePass();
+        s.x = b.x;
+        if (currentRace.fatalCause != FatalCause::None) {
+            s.end = LightEnd::Fatal;
+            break;
+        }
+        if (b.crashed != 0) {
+            s.end = LightEnd::Crashed;
+            break;
+        }
+        if (b.x > lightX && b.airborne == 0) {
+            s.end = s.stoppedAt >= 0 ? LightEnd::Waited : LightEnd::RanTheLight;
+            break;
+        }
+    }
+    headless::setKey(key::X, false);
+    headless::setKey(key::Space, false);
+    return s;
 }
 
 RaceRun raceStoppingAtLights(int32_t timeoutMs) {
@@ -175,4 +272,4 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     return run;
 }
 
-}  // namespace tarvex::test
+}  // namespace tarvex::rides
