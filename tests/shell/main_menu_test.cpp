@@ -209,7 +209,7 @@ TEST_F(ScreenTest, ABrokePlayerHearsWhyTheShopIsMissing) {
         "The shop is closed: your balance is -4,717 Tarvs. Win a race to earn Tarvs, and the shop opens again once "
         "your balance is above 0.";
     EXPECT_EQ(labels(), (std::vector<std::string>{"Single race", "Start new tour", "Visit your hangar", closed,
-                                                  "Learn game sounds", "quit the game"}));
+                                                  "Learn game sounds", "Options", "quit the game"}));
     EXPECT_TRUE(test::wasSpoken(closed));
 }
 
