@@ -8,9 +8,11 @@
 
 #include "app/startup.h"
 #include "platform/headless/headless.h"
+#include "platform/speech_time.h"
 #include "audibility.h"
 #include "shipped_files.h"
 #include "support/test_support.h"
+#include "ui/speech.h"
 
 namespace tarvex::test {
 namespace {
@@ -98,6 +100,36 @@ TEST_F(Ear, ChangesAreReportedInSteps) {
     const std::vector<headless::Event> reports = reportsOf("ramploop.flac", 300);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports.front().get("what"), "stop");
+}
+
+// Speech is told as a listener hears it: that a voice speaks at once, its
+// words as they end. A position asked for again before the last one was said
+// cuts it off, and so does a silence: only the words said to their end are
+// told, marked cut.
+TEST_F(Ear, ACutTextIsReportedAsItsHeardPart) {
+    std::vector<std::string> told;
+    headless::setEventSink([&](const headless::Event& event) {
+        if (event.perceived && event.ev != "voice") told.push_back(event.json());
+    });
+    const auto ms = [](const std::string& text) { return platform::speechDurationMs(text, platform::gameSpeechRateWpm); };
+    const int32_t start = headless::clock(), asked = ms("driving on 345,") + 10, whole = ms("driving on 360, 0");
+    speak("driving on 345, 0");
+    headless::advance(asked);
+    speak("driving on 360, 0");
+    headless::advance(whole + 500);
+    speak("Purchase a new bike");
+    headless::advance(100);
+    speak("");
+    const auto at = [&](int32_t ms) { return "{\"t\":" + std::to_string(start + ms); };
+    const std::vector<std::string> expected = {
+        at(0) + ",\"ev\":\"speaking\"}",
+        at(asked) + ",\"ev\":\"speak\",\"text\":\"driving on 345,\",\"dur\":" + std::to_string(asked) + ",\"cut\":true}",
+        at(asked) + ",\"ev\":\"speaking\"}",
+        at(asked + whole) + ",\"ev\":\"speak\",\"text\":\"driving on 360, 0\",\"dur\":" + std::to_string(whole) + "}",
+        at(asked + whole + 500) + ",\"ev\":\"speaking\"}",
+        at(asked + whole + 600) + ",\"ev\":\"speak\",\"text\":\"\",\"dur\":100,\"cut\":true}",
+    };
+    EXPECT_EQ(told, expected);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The shipped tracks ridden with the real race loop. The track checker finds
 // no trap on any of them for any catalogue bike a track lets in (as sold, or
 // with the fewest upgrades its requirements ask for); every obstacle stays
-// within the figures every such bike reaches; and a player who wins each
-// track of the tour twice can pay for what the next track asks.
+// within the figures every such bike reaches; no long stretch is empty; and
+// a player who wins each track of the tour twice can pay for what the next
+// track asks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -189,6 +190,37 @@ TEST(TrackBalance, EveryTrackKeepsItsObstaclesWithinEveryRidersReach) {
             // A rider who never brakes passes every light: fewer than three never lose the race.
             EXPECT_LE(std::count_if(stopLights.begin(), stopLights.end(), [](const StopLight& l) { return l.x > 0; }), 2)
                 << track.name;
+        }
+    }
+}
+
+// Length comes from what is on the track: after the first track of the tour
+// no stretch of 60 squares goes by without an element, wherever the random
+// fields of a track put its elements (box series included, as they fall).
+TEST(TrackBalance, NoLongEmptyStretchAfterTheFirstTrack) {
+    const std::vector<TrackFile> tracks = tour();
+    for (size_t t = 1; t < tracks.size(); ++t) {
+        const Bike rider = ridersOf(tracks[t]).front();
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            ASSERT_TRUE(loadForRide(rider, tracks[t].name + ".mpp", tracks[t].bytes, seed)) << tracks[t].name;
+            std::vector<std::pair<int32_t, int32_t>> spans{{currentTrack.length, currentTrack.length}};
+            const auto add = [&](int32_t x1, int32_t x2) {
+                if (x2 > 0) spans.emplace_back(x1, x2);
+            };
+            for (const Ramp& r : ramps) add(r.x1, r.x2);
+            for (const SkyDestroyer& d : skyDestroyers) add(d.x1, d.x2);
+            for (const Bomb& b : bombs) add(b.x1, b.x2);
+            for (const CoolingStrip& c : coolingStrips) add(c.x1, c.x2);
+            for (const Barrier& b : barriers) add(b.x1, b.x2);
+            for (const Box& b : boxes) add(b.x, b.x);
+            for (const StopLight& l : stopLights) add(l.x, l.x);
+            std::sort(spans.begin(), spans.end());
+            int32_t reached = 0;
+            for (const auto& [x1, x2] : spans) {
+                EXPECT_LT(x1 - reached, 60) << tracks[t].name << ": nothing from square " << reached << " to " << x1
+                                            << " (seed " << seed << ")";
+                reached = std::max(reached, x2);
+            }
         }
     }
 }

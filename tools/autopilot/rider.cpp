@@ -21,10 +21,18 @@ constexpr int32_t lightTickMs = 1100; // a stop light ticks this often
 constexpr int ticksPerState = 10;     // and holds each colour this many ticks
 constexpr int crashLoop = 6;          // crashes (barrier hits counted) within 30 squares that end an attempt
 constexpr double lightWaitBack = 30;  // squares before a light where the rider waits for it
-// A report asked for is said within this long, unless something cut it off.
+// A report asked for is heard (or cut off) as it ends; when nothing is being
+// said this long after asking, the question was lost.
 constexpr int32_t reportPatienceMs = 3000;
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Whether a text, or the start of one that was cut, is a position report.
+bool positionReportText(const std::string& text) {
+    for (const std::string start : {"driving on ", "flying on ", "crashed, recovering on "})
+        if (!text.empty() && (startsWith(text, start) || startsWith(start, text))) return true;
+    return false;
+}
 
 // Squares from the bike to the nearest square of a placed sound, ahead
 // positive. Pan stops at 100 dB (95 squares); beyond, the volume still tells
@@ -181,9 +189,10 @@ RaceResult Rider::run(int32_t limitMs) {
             break;
         }
         // Where the bike is, asked every step near what needs care, else now
-        // and then; a new question would cut off the answer still being said.
-        if (askedAt_ >= 0 && sim_.now - askedAt_ > reportPatienceMs) askedAt_ = -1;
-        if (askedAt_ < 0 && (closeCall() || ++sinceAsked_ >= 4)) {
+        // and then; a new question would cut off the answer still being said,
+        // or whatever else the game is saying (the race's end among them).
+        if (askedAt_ >= 0 && !sim_.speaking && sim_.now - askedAt_ > reportPatienceMs) askedAt_ = -1;
+        if (askedAt_ < 0 && !sim_.speaking && (closeCall() || ++sinceAsked_ >= 4)) {
             sim_.run("press C");
             askedAt_ = sim_.now;
             sinceAsked_ = 0;
@@ -225,12 +234,10 @@ void Rider::listen() {
     for (const Spoken& s : sim_.heard) {
         int a = 0, b = 0;
         // A report says where the bike was when it was asked for; one cut
-        // off is no report.
+        // off is no report, but the question has had its answer.
         const int32_t at = askedAt_ >= 0 ? askedAt_ : s.t;
-        const bool report = !s.cut && (startsWith(s.text, "driving on ") || startsWith(s.text, "flying on ") ||
-                                       startsWith(s.text, "crashed, recovering on "));
-        if (report) askedAt_ = -1;
-        if (report && s.cut) {
+        if (positionReportText(s.text)) askedAt_ = -1;
+        if (s.cut) {
             continue;
         } else if (std::sscanf(s.text.c_str(), "driving on %d, %d", &a, &b) == 2) {
             reportedX_ = a, y_ = b, crashed_ = false, airborne_ = false, reportedAt_ = at;

@@ -36,7 +36,7 @@ int usage() {
 
 // With --ear: what is said, voices and beeps, and the simulator's own answers.
 bool perceived(const std::string& ev) {
-    for (const char* kept : {"speak", "voice", "beep", "ready", "error", "exit", "scriptend", "untilfailed"})
+    for (const char* kept : {"speak", "speaking", "voice", "beep", "ready", "error", "exit", "scriptend", "untilfailed"})
         if (ev == kept) return true;
     return false;
 }
@@ -115,15 +115,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     // A listener's transcript holds the voices; the pool's plays would tell
-    // more than is heard. A person's holds nothing a person does not perceive.
+    // more than is heard. A person's holds nothing a person does not perceive:
+    // the ear's voices and speech in place of the device's and the game's.
     headless::setEventSink([hear, ear, transcript](const headless::Event& event) {
         const std::string line = event.json() + "\n";
-        if (transcript != nullptr && event.ev != "sound" && event.ev != "ready" && (event.ev != "voice" || event.heard)) {
+        if (transcript != nullptr && !event.perceived && event.ev != "sound" && event.ev != "ready") {
             std::fputs(line.c_str(), transcript);
         }
+        if (event.perceived != ear && (event.ev == "voice" || event.ev == "speak")) return;
+        if (event.ev == "voice" && !hear && !ear) return;
         if ((hear || ear) && event.ev == "sound") return;
         if (ear && !perceived(event.ev)) return;
-        if (event.ev == "voice" && event.heard != hear) return;
         std::fputs(line.c_str(), stdout);
         // The driving program answers each ready: it must see everything before it.
         if (event.ev == "ready") std::fflush(stdout);

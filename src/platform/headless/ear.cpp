@@ -230,7 +230,10 @@ void perceiveVoices(int32_t t) {
     listener.nextLook = t - t % lookMs + lookMs;
     std::vector<Event> found;
     look(t, found);
-    for (Event& event : found) recordEvent(std::move(event));
+    for (Event& event : found) {
+        event.perceived = true;
+        recordEvent(std::move(event));
+    }
 }
 
 }  // namespace internal

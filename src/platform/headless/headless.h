@@ -16,7 +16,7 @@ struct Event {
     std::string ev;  // "speak", "msgbox", "form", "clipboard", "beep", "sound", "voice", "exec", "exit", ...
     std::vector<std::pair<std::string, std::string>> fields;
     std::vector<std::string> numericFields;  // names of fields printed as numbers
-    bool heard = false;  // a voice of the hearing transcript (--hear), not of the ear; not printed
+    bool perceived = false;  // what the ear tells (--ear): sink only, never kept; not printed
     std::string get(const std::string& name) const;
     std::string json() const;
 };
@@ -63,7 +63,11 @@ void setHearing(bool on);
 // by the other voices, judged in third-octave bands every 100 ms), changes
 // when its pan or volume moves by a 2 dB step or its pitch by a 3 % step, and
 // fades when it drops below hearing or stops; a voice never audible is not
-// reported. Voice events go to the sink only.
+// reported. Speech is told as it is heard: "speaking" when a text starts, and
+// "speak" once it has been heard: at its end the whole text, or when the next
+// text or a silence cuts it the words said to their end (maybe none) with
+// "cut":true; "dur" is how long it was heard. The ear's events are marked
+// perceived and go to the sink only, beside the game's own "speak" events.
 void setEar(bool on);
 void setProcessEndThrows(bool throws);
 

@@ -39,6 +39,23 @@ void markCut(Event& event, const std::string& heard) {
     event.fields.emplace_back("heard", heard);
 }
 
+// The ear's account of a text once it has been heard: at end, for heardMs,
+// its words (all of them unless cut).
+void tellHeard(int32_t end, const std::string& words, int32_t heardMs, bool cut) {
+    if (!state().ear) return;
+    Event event = makeEvent("speak");
+    event.t = end;
+    event.perceived = true;
+    event.fields.emplace_back("text", words);
+    event.fields.emplace_back("dur", std::to_string(heardMs));
+    event.numericFields.push_back("dur");
+    if (cut) {
+        event.fields.emplace_back("cut", "true");
+        event.numericFields.push_back("cut");
+    }
+    recordEvent(std::move(event));
+}
+
 }  // namespace
 
 void startSaying(Event& speakEvent) {
@@ -54,13 +71,13 @@ void startSaying(Event& speakEvent) {
 }
 
 void cutSpeech() {
+    speechTimePassed();
     State& s = state();
     if (!s.saying.active) return;
-    if (s.clock - s.saying.end < 0) {
-        const std::string heard = platform::heardPart(s.saying.text, s.clock - s.saying.start, s.saying.rateWpm);
-        if (s.saying.index < s.events.size()) markCut(s.events[s.saying.index], heard);
-        if (s.holdingForSpeech && !s.heldBack.empty()) markCut(s.heldBack.front(), heard);
-    }
+    const std::string heard = platform::heardPart(s.saying.text, s.clock - s.saying.start, s.saying.rateWpm);
+    if (s.saying.index < s.events.size()) markCut(s.events[s.saying.index], heard);
+    if (s.holdingForSpeech && !s.heldBack.empty()) markCut(s.heldBack.front(), heard);
+    tellHeard(s.clock, heard, s.clock - s.saying.start, true);
     s.saying.active = false;
     releaseHeldBack();
 }
@@ -68,6 +85,7 @@ void cutSpeech() {
 void speechTimePassed() {
     State& s = state();
     if (!s.saying.active || s.clock - s.saying.end < 0) return;
+    tellHeard(s.saying.end, s.saying.text, s.saying.end - s.saying.start, false);
     s.saying.active = false;
     releaseHeldBack();
 }
@@ -105,6 +123,12 @@ void speechOutput(const std::string& text, bool) {
     event.fields.emplace_back("text", text);
     startSaying(event);
     recordEvent(std::move(event));
+    if (state().ear && speechSpeaking()) {
+        // A listener knows at once that a voice speaks, its words only as they are said.
+        Event speaking = makeEvent("speaking");
+        speaking.perceived = true;
+        recordEvent(std::move(speaking));
+    }
 }
 
 bool speechSpeaking() {

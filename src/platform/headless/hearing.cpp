@@ -116,10 +116,7 @@ void hearVoices(int32_t t) {
             it = heard.voices.erase(it);
         }
     }
-    for (Event& event : found) {
-        event.heard = true;
-        recordEvent(std::move(event));
-    }
+    for (Event& event : found) recordEvent(std::move(event));
 }
 
 }  // namespace internal

@@ -332,7 +332,7 @@ void recordEvent(Event event) {
     } else if (s.sink) {
         s.sink(event);
     }
-    if (event.ev != "voice") s.events.push_back(std::move(event));
+    if (event.ev != "voice" && !event.perceived) s.events.push_back(std::move(event));
 }
 
 }  // namespace tarvex::headless
