@@ -55,7 +55,7 @@ std::vector<Heard> voicesStarted(const std::string& settingsFile, const std::str
     writeFile("zodezaro.ini", settingsFile);
     std::vector<Heard> started;
     headless::setEventSink([&started](const headless::Event& event) {
-        if (event.ev == "voice" && event.heard && event.get("what") == "start") {
+        if (event.ev == "voice" && !event.perceived && event.get("what") == "start") {
             started.push_back({event.t, event.get("name"), std::stod(event.get("vol"))});
         }
     });
