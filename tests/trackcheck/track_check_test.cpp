@@ -76,6 +76,19 @@ TEST(TrackCheck, ABikeWithAWeaponSlotShootsTheBarrierDownAndACleanTrackPasses) {
     EXPECT_EQ(report.riders.size(), 4u);
 }
 
+// A requirement line beyond what the shop can tune a bike to turns it away
+// for good; within reach, the bike rides with the upgrades it takes.
+TEST(TrackCheck, ALineBeyondABikesLimitTurnsItAway) {
+    // Acceleration 130: the testerface 456 stops at 135; the testerface 123
+    // gets there with nine torque upgrades.
+    const rides::TrackReport report = rides::checkTrack("Quick.mpp", track("Quick", "acreq 0 130\r\n"));
+    ASSERT_EQ(report.turnedAway.size(), 1u) << rides::reportText(report);
+    EXPECT_EQ(report.turnedAway.front().rfind("the testerface 456 (", 0), 0u) << report.turnedAway.front();
+    const rides::RiderReport* tuned = riderOf(report, "the testerface 123");
+    ASSERT_NE(tuned, nullptr) << rides::reportText(report);
+    EXPECT_EQ(tuned->purchases, std::vector<std::string>(9, "actime"));
+}
+
 TEST(TrackCheck, TheProgramExitsOneOnATrapAndWritesJson) {
     TempWorkDir dir;
     writeFile("Bomb Light.mpp", bombLight);

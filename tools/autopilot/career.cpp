@@ -60,6 +60,7 @@ private:
         return !choose([&](const std::string& label) { return startsWith(label, prefix); }).empty();
     }
     bool awaitSpeech(const std::string& part, int32_t ms);
+    void awaitSilence();
     void closeDialogs();
     void shop();
     void weapons(bool mayBuy);
@@ -174,11 +175,16 @@ std::string Career::choose(const std::function<bool(const std::string&)>& wanted
     return "";
 }
 
+// Until what is being said has been heard (at most a minute).
+void Career::awaitSilence() {
+    for (int waited = 0; sim_.speaking && waited < 600 && !sim_.ended(); ++waited) sim_.run("wait 100");
+}
+
 void Career::closeDialogs() {
     for (int i = 0; i < 10; ++i) {
         bool dialog = false;
         sim_.run("wait 300");
-        for (int waited = 0; sim_.speaking && waited < 600 && !sim_.ended(); ++waited) sim_.run("wait 100");
+        awaitSilence();
         for (const std::string& text : takeSpeech(sim_)) {
             dialog = dialog || contains(text, "Press enter or escape to close this dialog");
         }
@@ -407,6 +413,7 @@ std::string Career::firstTrack() {
     takeSpeech(sim_);
     sim_.run("press Home");
     sim_.run("wait 150");
+    awaitSilence();
     const std::vector<std::string> texts = takeSpeech(sim_);
     if (!texts.empty()) name = texts.back().substr(0, texts.back().find(':'));
     sim_.run("press Escape");

@@ -107,6 +107,7 @@ private:
     Bomb bomb_;
     int sinceAsked_ = 0;
     int32_t askedAt_ = -1;
+    int32_t crashHeardAt_ = -1, engineHeardAt_ = -1;  // when the crash and the engine were last heard to start
     int32_t firedAt_ = -100000;  // when V was last held  // when the position report now awaited was asked for; -1 none
     int redLightsPassed_ = 0;
 };
@@ -240,11 +241,13 @@ void Rider::listen() {
         if (s.cut) {
             continue;
         } else if (std::sscanf(s.text.c_str(), "driving on %d, %d", &a, &b) == 2) {
-            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = false, reportedAt_ = at;
+            if (crashHeardAt_ < at) reportedX_ = a, y_ = b, crashed_ = false, airborne_ = false, reportedAt_ = at;
         } else if (std::sscanf(s.text.c_str(), "flying on %d, %d", &a, &b) == 2) {
-            reportedX_ = a, y_ = b, crashed_ = false, airborne_ = true, reportedAt_ = at;
+            if (crashHeardAt_ < at) reportedX_ = a, y_ = b, crashed_ = false, airborne_ = true, reportedAt_ = at;
         } else if (std::sscanf(s.text.c_str(), "crashed, recovering on %d, %d", &a, &b) == 2) {
-            crashed_ = true;
+            // Where the rider walks back to the bike, unless its engine has
+            // been heard again since.
+            if (engineHeardAt_ < at) reportedX_ = a, y_ = 0, crashed_ = true, reportedAt_ = at;
         } else if (raceEndText(s.text, result_)) {
             over_ = true;
         }
@@ -279,6 +282,13 @@ void Rider::hearStarted(const Voice& voice) {
     if (voice.name == "crash.flac") {
         result_.crashSquares.push_back(static_cast<int>(x()));
         if (verbose_) std::fprintf(stderr, "  crash at %d (t %d)\n", static_cast<int>(x()), sim_.now);
+        // A report asked for before the crash is said after it: the crash
+        // tells at once, the engine heard again that the bike is back.
+        crashed_ = true;
+        crashHeardAt_ = sim_.now;
+    } else if (startsWith(voice.name, "engine") || startsWith(voice.name, "mc1sp")) {
+        engineHeardAt_ = sim_.now;
+        if (crashed_) crashed_ = false, reportedAt_ = sim_.now;
     } else if (voice.name == "stoplt-pass.flac") {
         ++redLightsPassed_;
     } else if (startsWith(voice.name, "wgen-l1-") && bikeHitBarrier()) {

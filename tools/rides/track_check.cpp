@@ -249,8 +249,15 @@ std::pair<int, int> requirementOf(const std::string& trackText, const std::strin
 std::vector<std::string> purchasesFor(Bike bike, const std::string& trackText, bool withKit) {
     std::vector<std::string> keys;
     const int speed = requirementOf(trackText, "speedreq").second, accel = requirementOf(trackText, "acreq").second;
-    for (; speed > 0 && bike.maxspeed < speed; bike.maxspeed += 50) keys.push_back("transit");
-    for (; accel > 0 && bike.accelTime > accel; bike.accelTime -= 15) keys.push_back("actime");
+    // The shop sells an upgrade only while the stat is short of the bike's
+    // limit (one purchase may carry it past): a line beyond it turns the
+    // bike away for good.
+    for (; speed > 0 && bike.maxspeed < speed && bike.maxspeed < bike.maxspeedCap; bike.maxspeed += 50) {
+        keys.push_back("transit");
+    }
+    for (; accel > 0 && bike.accelTime > accel && bike.accelTime > bike.accelTimeMin; bike.accelTime -= 15) {
+        keys.push_back("actime");
+    }
     if ((withKit || requirementOf(trackText, "strikereq").second == 1) && bike.strikeout == 0) {
         keys.push_back("strikeout");
     }
