@@ -1,5 +1,5 @@
 // Fuzz target: any bytes as the settings file, read as start-up reads it,
-// then written back and read again: the values must survive the round trip.
+// then written back and read again: every value must survive the round trip.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     readSettings();
-    const int32_t volume = settings.musicVolume;
-    const int32_t skip = settings.skipReadDialogs;
+    const Settings read = settings;
     writeSettings();
     readSettings();
-    if (settings.musicVolume != volume || settings.skipReadDialogs != skip) std::abort();
+    if (!(settings == read)) std::abort();
     return 0;
 }

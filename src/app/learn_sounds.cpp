@@ -2,102 +2,75 @@
 
 #include <string>
 
-#include "core/random.h"
+#include "app/sound_lessons.h"
+#include "state/globals.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/screens.h"
 
 namespace tarvex {
+
 namespace {
 
-// One important race sound. The dialog plays the item's own id unless the
-// sound has two recorded variants, one of which is drawn per dialog.
-struct LearnedSound {
-    const char* label;
-    const char* id;
-    const char* variantStem;  // "" = the id itself; else stem + 1 or 2 + ".flac"
-    int32_t volume;
-    int32_t loops;
-    const char* explanation;
-};
+constexpr const char* moreSoundsList = "more";
 
-constexpr LearnedSound learnedSounds[] = {
-    {"ramp indicator", "ramploop.flac", "", -10, 1,
-     "This sound denotes a ramp. Most ramps require a speed of at least 40, though some will be higher. The faster "
-     "you go the faster you jump. jumping faster allows you to clear ramp series, but it also means you might "
-     "overheat your engine."},
-    {"End of ramp indicator", "rampdown.flac", "", -10, 1,
-     "This sound denotes the edge of a ramp. This sound only appears if a ramp is wider than 2 squares, as ramps "
-     "smaller than 2 squares can be jumped effortlessly."},
-    {"clear a ramp", "rampdone.flac", "", 0, 0,
-     "You will hear this sound when you have cleared a ramp. Be ready, as you may now be descending onto a whole "
-     "series of ramps."},
-    {"you hit a ramp successfully", "jumpramp.flac", "jump", 0, 0,
-     "You will hear this sound, when you hit a ramp. You will then ascend for a short while, then begin descending "
-     "back to the ground. Use left/right arrows to lean your bike forward or backward when in the air."},
-    {"Tilt indicator", "tiltalarm.flac", "", 0, 1,
-     "This quick beeping indicates how far your bike is tilted. When it is centred, your bike is level. As you lean, "
-     "it pans and changes pitch with the direction and the degree of your lean."},
-    {"you are flying through the air", "wind.flac", "", -4, 1,
-     "You will hear this sound together with the tilt indicator while you are in the air. It tells you how fast "
-     "your bike is moving through the air: the louder and more intense it is, the faster you are going."},
-    {"you land your bike", "land.flac", "land", 0, 0,
-     "Landing is not always easy, and landing imbalanced will deduct from your score. You will hear your wheels "
-     "land in the order in which your bike came down; when you land level, the sound is centred."},
-    {"You fail a power trip", "rfail.flac", "", 0, 0,
-     "You will hear this sound if you are unable to complete a power trip in time. Power trips can be completed by "
-     "jumping 10 ramps in a short time."},
-    {"sky destroyer ahead.", "sky_destroyerw.flac", "", 0, 0,
-     "You will hear this sound when you are approaching a sky destroyer. A sky destroyer is a solid wall, and "
-     "colliding with it ends your race. They are usually placed above ramps, so you must judge your jumps to avoid "
-     "both."},
-    {"Sky destroyer", "sky_destroyer.flac", "", -6, 1,
-     "This is the sound of a sky destroyer itself. Colliding with it ends your race. Sky destroyers are usually "
-     "found near or above ramps."},
-    {"temperature warning.", "oindicate.flac", "", 0, 1,
-     "You will hear this high pulsing alarm when your engine temperature is near critical. If it goes past the maximum, your "
-     "engine will stop working for a short while."},
-    {"cooling strip", "vent.flac", "", -12, 1,
-     "This is the sound of a cooling strip. You will hear this sound as you're driving to indicate it's position on "
-     "the track. Drive over it to cool your engine, do note you must be traveling at least 15 or higher for this to "
-     "be effective."},
-    {"Green stop light", "stoplt1.flac", "", 0, 0,
-     "A green stop light. It ticks singly, soft and low. It is safe to go on, but it may turn orange at a moment's "
-     "notice."},
-    {"Orange stop light", "stoplt2.flac", "", 0, 0,
-     "Stop lights must be treated very carefully. An orange stop light ticks in twos, higher than green. It can be "
-     "passed at a maximum speed of 55, any faster and you will lose points very quickly."},
-    {"Red stop light", "stoplt3.flac", "", 0, 0,
-     "A red stop light. It ticks in threes, high and harsh. You can chance it and sneak through just as it turns "
-     "green again, or get very unlucky and lose massive points and 5000 Tarvs instantly! Otherwise, when you see a "
-     "red light, it's safest to stop only for as long as necessary."},
-};
+// A screen of this list, coming back to an item: number 0 starts the list
+// afresh with its intro, n comes back to item n - 1 and says only its label.
+Screen comeBack(const char* list, int32_t item) { return Screen{ScreenKind::LearnSounds, list, item + 1}; }
+
+void addLessons(std::span<const LearnedSound> lessons) {
+    resetMenu();
+    for (const LearnedSound& sound : lessons) addMenuItem(sound.id, sound.label, "", 1);
+}
+
+std::string runList(const std::string& intro, int32_t number) {
+    menuState.randomMoveSound = 1;
+    menuState.randomMoveCount = 16;
+    return runMenu(number > 0 ? "" : intro,
+                   {.moveSound = "menu4_move", .repeatInterval = 45, .startIndex = number > 0 ? number - 1 : 0});
+}
+
+// Explains the chosen sound: its place in the list, or -1 when it is none of them.
+int32_t explain(std::span<const LearnedSound> lessons, const std::string& choice) {
+    for (size_t i = 0; i < lessons.size(); ++i) {
+        const LearnedSound& sound = lessons[i];
+        if (choice != sound.id) continue;
+        // The sound is drawn once, so P in the dialog replays the same one.
+        readOutDialog(sound.explanation, {.openSound = "menu4_open.flac",
+                                          .sound = lessonSound(sound),
+                                          .soundVolume = sound.volume,
+                                          .soundLoops = sound.loops == 1});
+        return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+Screen secondList(int32_t number) {
+    addLessons(moreSoundList());
+    addMenuItem("back", "Back to the first list", "", 1);
+    const std::string choice = runList(
+        "More game sounds: every other sound a race can play. Select a sound and press enter to learn about it.",
+        number);
+    const int32_t explained = explain(moreSoundList(), choice);
+    if (explained >= 0) return comeBack(moreSoundsList, explained);
+    // "back", and Escape: the first list, on the item that opened this one.
+    return comeBack("", static_cast<int32_t>(firstSoundList().size()));
+}
 
 }  // namespace
 
-Screen learnSounds() {
-    resetMenu();
-    for (const LearnedSound& sound : learnedSounds) addMenuItem(sound.id, sound.label, "", 1);
+Screen learnSounds(const Screen& at) {
+    const bool extras = settings.extraRaceAnnouncements;
+    if (extras && at.text == moreSoundsList) return secondList(at.number);
+    addLessons(firstSoundList());
+    if (extras) addMenuItem(moreSoundsList, "more sounds", "", 1);
     addMenuItem("back", "Return To main menu", "", 1);
-    menuState.randomMoveSound = 1;
-    menuState.randomMoveCount = 16;
     const std::string choice =
-        runMenu("Learn game sounds. Select a sound and press enter to learn about it's function.",
-                {.moveSound = "menu4_move", .repeatInterval = 45});
-
-    for (const LearnedSound& sound : learnedSounds) {
-        if (choice != sound.id) continue;
-        // The variant is drawn once, so P in the dialog replays the same one.
-        const std::string dialogSound = sound.variantStem[0] == '\0'
-                                            ? std::string(sound.id)
-                                            : sound.variantStem + std::to_string(random(1, 2)) + ".flac";
-        readOutDialog(sound.explanation, {.openSound = "menu4_open.flac",
-                                          .sound = dialogSound,
-                                          .soundVolume = sound.volume,
-                                          .soundLoops = sound.loops == 1});
-        // The list starts again from its first item.
-        return Screen{ScreenKind::LearnSounds};
-    }
+        runList("Learn game sounds. Select a sound and press enter to learn about it's function.", extras ? at.number : 0);
+    if (choice == moreSoundsList) return Screen{ScreenKind::LearnSounds, moreSoundsList, 0};
+    const int32_t explained = explain(firstSoundList(), choice);
+    // The classic screen starts its list again from the first item.
+    if (explained >= 0) return extras ? comeBack("", explained) : Screen{ScreenKind::LearnSounds};
     // "back", and Escape.
     return Screen{ScreenKind::MainMenu};
 }

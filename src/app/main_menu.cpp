@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "audio/sound_pool.h"
 #include "economy/bike.h"
+#include "economy/shop.h"
 #include "state/globals.h"
 #include "state/race_state.h"
 #include "tracks/elements.h"
@@ -42,15 +43,24 @@ void addMainMenuItems() {
                     "The shop allows you to customize and upgrade your Tarvex bike. Upgrading and maintaining your "
                     "rig is vital for the fastest times and performance benefits!",
                     1);
+    } else if (settings.extraRaceAnnouncements) {
+        // Where the shop would be: why it is missing and how to get it back.
+        addMenuItem("noshop",
+                    "The shop is closed: your balance is " + moneyText(career.money) +
+                        " Tarvs. Win a race to earn Tarvs, and the shop opens again once your balance is above 0.",
+                    "", 0);
     }
     addMenuItem("lgs", "Learn game sounds",
                 "Learn all the game's sounds. If you're new to this game and this concept, it is highly advised to "
-                "stop by here and familiarize yourself with each one, and also read the readme.",
+                "stop by here and familiarize yourself with each one, and also read the readme. On every screen, F1 "
+                "says its keys.",
                 1);
     if (trackToolsEnabled) {
         addMenuItem("create", "create a track", "", 1);
         addMenuItem("pack", "pack maps from maps folder", "", 1);
     }
+    addMenuItem("options", "Options",
+                "The volume of each kind of sound, stories, race announcements and the keys of a race.", 1);
     addMenuItem("exit", "quit the game", "", 1);
 }
 
@@ -64,7 +74,8 @@ Screen mainMenu() {
                                                                            .openSound = "menu1_open.flac",
                                                                            .enterSound = "menu1_close.flac",
                                                                            .music = "menumusic.flac",
-                                                                           .repeatInterval = 130});
+                                                                           .repeatInterval = 130,
+                                                                           .help = "Escape quits the game."});
     if (choice == "start") return Screen{ScreenKind::SelectTrack};
     if (choice == "start2") return Screen{ScreenKind::StartTour};
     if (choice == "shop") return Screen{ScreenKind::Shop, "", 1};
@@ -72,6 +83,7 @@ Screen mainMenu() {
     if (choice == "lgs") return Screen{ScreenKind::LearnSounds};
     if (choice == "pack") return Screen{ScreenKind::PackTracks};
     if (choice == "create") return Screen{ScreenKind::CreateTrack};
+    if (choice == "options") return Screen{ScreenKind::Options};
     // "exit", and Escape: the main menu quits without a question.
     quitGame();
 }

@@ -2,6 +2,7 @@
 
 #include "app/learn_sounds.h"
 #include "app/main_menu.h"
+#include "app/options.h"
 #include "app/startup.h"
 #include "builder/builder.h"
 #include "economy/shop.h"
@@ -18,9 +19,11 @@ Screen runScreen(const Screen& screen) {
         case ScreenKind::StartTour: return startTour();
         case ScreenKind::Shop: return shop(screen.number, screen.text);
         case ScreenKind::Hangar: return hangar();
-        case ScreenKind::LearnSounds: return learnSounds();
+        case ScreenKind::LearnSounds: return learnSounds(screen);
         case ScreenKind::PackTracks: return packTracks();
         case ScreenKind::CreateTrack: return createTrack();
+        case ScreenKind::Options: return options();
+        case ScreenKind::RaceKeys: return raceKeysMenu(screen.text);
         case ScreenKind::SetUpRace: return setUpRace(screen.text);
         case ScreenKind::RaceLoop: return raceLoop();
         case ScreenKind::EndRace: return endRace();

@@ -2,7 +2,9 @@
 
 namespace tarvex {
 
-// zodezaro.ini: MusicVolume and SkipReadDialogs.
+// zodezaro.ini: MusicVolume and SkipReadDialogs, then the Options' other
+// choices (volumes by kind of sound, extra race announcements, race keys),
+// each only when it is not its default.
 void readSettings();
 void writeSettings();
 

@@ -163,6 +163,8 @@ void startGame() {
     // Steps 15 and 16: the settings, clamped.
     readSettings();
     clampSettings();
+    applySoundSettings();
+    applySpeechSettings();
 
     // Step 17.
     if (bikeCatalogue.empty()) fillBikeCatalogue();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "audio/sound_pool.h"
 #include "core/random.h"
 #include "economy/bike.h"
+#include "economy/item_stats.h"
 #include "economy/upgrades.h"
 #include "economy/weapons.h"
 #include "platform/clock.h"
@@ -25,6 +27,35 @@ constexpr int32_t leaveFadeSteps = 40;
 constexpr int32_t leaveFadeStepMs = 60;
 
 Screen shopAgain(const std::string& category) { return Screen{ScreenKind::Shop, category, 0}; }
+
+// What the last purchase bought and the balance left, said before the next
+// shop menu's intro so that nothing cuts it off.
+std::string purchaseNote;
+
+void notePurchase(const std::string& what) {
+    if (!settings.extraRaceAnnouncements) return;
+    purchaseNote = "Bought " + what + ". Your balance is " + moneyText(career.money) + " Tarvs. ";
+}
+
+std::string afterNote(const std::string& intro) {
+    std::string text = purchaseNote + intro;
+    purchaseNote.clear();
+    return text;
+}
+
+// Return on an item the player cannot afford; the balance lines say nothing.
+std::function<std::string(const std::string&)> whenUnaffordable() {
+    if (!settings.extraRaceAnnouncements) return nullptr;
+    return [](const std::string& id) -> std::string {
+        if (id == "money" || id == "a") return "";
+        return "not enough Tarvs. You have " + moneyText(career.money) + " Tarvs.";
+    };
+}
+
+std::function<std::string(const std::string&)> statsOnTab(std::string (*stats)(const std::string&)) {
+    if (!settings.extraRaceAnnouncements) return nullptr;
+    return stats;
+}
 
 // Every shop menu keeps the music running into the next one.
 void startShopMenu() {
@@ -53,7 +84,7 @@ std::string categoryMenu(int32_t first) {
         startDelayMs = 2500;
     }
     menuState.backSound = "shopclose.flac";
-    return runMenu(intro, {.moveSound = "smenu_move.flac",
+    return runMenu(afterNote(intro), {.moveSound = "smenu_move.flac",
                            .openSound = openSound,
                            .enterSound = "smenu_enter.flac",
                            .music = shopMusic,
@@ -105,14 +136,21 @@ Screen weaponsMenu() {
     startShopMenu();
     addItems(shopWeaponItems());
     const std::string choice =
-        runMenu("Weapons service menu. Select a weapon to install or service and press enter",
-                {.moveSound = "menu6_move.flac", .enterSound = "menu6_enter.flac", .repeatInterval = 40});
+        runMenu(afterNote("Weapons service menu. Select a weapon to install or service and press enter"),
+                {.moveSound = "menu6_move.flac",
+                 .enterSound = "menu6_enter.flac",
+                 .repeatInterval = 40,
+                 .disabledChoice = whenUnaffordable()});
     if (choice.empty() || choice == "back") return shopAgain("");
 
     const std::string ammoSuffix = "-ammo";
     if (choice.size() > ammoSuffix.size() && choice.ends_with(ammoSuffix)) {
-        buyAmmunition(choice.substr(0, choice.size() - ammoSuffix.size()));
-    } else if (!installWeapon(choice)) {
+        const std::string weapon = choice.substr(0, choice.size() - ammoSuffix.size());
+        buyAmmunition(weapon);
+        notePurchase("ammunition for your " + weapon);
+    } else if (installWeapon(choice)) {
+        notePurchase(choice);
+    } else {
         wait(300);
         notice("No available slots for install, please remove a weapon or purchase another bike");
     }
@@ -136,17 +174,22 @@ Screen itemMenu(const std::string& category) {
 
     std::string choice;
     if (category == "upgrade") {
-        choice = runMenu("Select an upgrade and press enter.", {.moveSound = "menu6_move.flac",
-                                                                .enterSound = "menu6_enter.flac",
-                                                                .music = shopMusic,
-                                                                .repeatInterval = 40});
+        choice = runMenu(afterNote("Select an upgrade and press enter."), {.moveSound = "menu6_move.flac",
+                                                                           .enterSound = "menu6_enter.flac",
+                                                                           .music = shopMusic,
+                                                                           .repeatInterval = 40,
+                                                                           .itemDetails = statsOnTab(shopItemStats),
+                                                                           .disabledChoice = whenUnaffordable()});
     } else {
         choice = runMenu(
-            "Here are all the available bikes you can purchase. Select one to buy, or check them out if you like!",
+            afterNote("Here are all the available bikes you can purchase. Select one to buy, or check them out if you "
+                      "like!"),
             {.moveSound = "menu3_move.flac",
              .enterSound = "menu3_enter.flac",
              .music = shopMusic,
-             .repeatInterval = 40});
+             .repeatInterval = 40,
+             .itemDetails = statsOnTab(shopItemStats),
+             .disabledChoice = whenUnaffordable()});
     }
     if (choice.empty() || choice == "back") return shopAgain("");
 
@@ -158,11 +201,13 @@ Screen itemMenu(const std::string& category) {
     wait(500);
     if (category == "bike") {
         buyBike(item);
+        notePurchase(item.name + " for " + std::to_string(item.price) + " Tarvs");
         readOutDialog(
             "That's a new bike! Congratulations! Your bike is ready to go racing. Your previously selected bike has "
             "been delivered to your hangar, so any upgrades applied here will apply to your new bike. Enjoy!");
     } else {
         buyUpgrade(item);
+        notePurchase(item.name + " for " + std::to_string(item.price) + " Tarvs");
     }
     return shopAgain(category);
 }
@@ -314,6 +359,18 @@ Screen shop(int32_t first, const std::string& category) {
     return itemMenu(chosen);
 }
 
+namespace {
+
+// A hangar item by its id, the bike's place in the garage.
+std::string garageBikeStats(const std::string& id) {
+    size_t index = 0;
+    const auto parsed = std::from_chars(id.data(), id.data() + id.size(), index);
+    if (parsed.ec != std::errc{} || parsed.ptr != id.data() + id.size() || index >= garage.size()) return "";
+    return bikeStats(garage[index]);
+}
+
+}  // namespace
+
 Screen hangar() {
     resetMenu();
     for (size_t i = 0; i < garage.size(); ++i) {
@@ -322,7 +379,10 @@ Screen hangar() {
     addMenuItem("back", "Close hangar", "", 1);
     const std::string choice =
         runMenu("Hangar. Select a bike and press enter to select as default, more options, coming soon!",
-                {.moveSound = "menu2_move.flac", .enterSound = "menu2_conf.flac", .repeatInterval = 40});
+                {.moveSound = "menu2_move.flac",
+                 .enterSound = "menu2_conf.flac",
+                 .repeatInterval = 40,
+                 .itemDetails = statsOnTab(garageBikeStats)});
     size_t index = 0;
     const auto parsed = std::from_chars(choice.data(), choice.data() + choice.size(), index);
     if (choice.empty() || choice == "back" || parsed.ec != std::errc{} || index >= garage.size()) {

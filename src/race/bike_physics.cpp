@@ -8,6 +8,7 @@
 #include "economy/bike.h"
 #include "platform/dialogs.h"
 #include "platform/keys.h"
+#include "race/announcements.h"
 #include "race/bike_sounds.h"
 #include "race/jumps.h"
 #include "state/globals.h"
@@ -148,12 +149,16 @@ void movementStage() {
         smashBoxes(bike.x + 3, bike.y, 2);
         updateRampSounds();
         const int32_t light = stopLightAt(bike.x, bike.y);
-        if (light == stopLightOrange && bike.speed >= 50) addScore(-5000);
+        if (light == stopLightOrange && bike.speed >= 50) {
+            addScore(-orangeLightPenalty);
+            announcePenalty(Penalty::OrangeLight);
+        }
         if (light == stopLightRed) {
             bike.redLights += 1;
             playSound(racePool, "stoplt-pass.flac", {.group = SoundGroup::Track});
-            addScore(-45000);
+            addScore(-redLightPenalty);
             career.money -= redLightFine;
+            announcePenalty(Penalty::RedLight);
         }
         if (skyDestroyerAhead(bike.x + roundEven(bike.speed * 0.1), 15) <= 15) playSound(racePool, "sky_destroyerw.flac", {.group = SoundGroup::Track});
     } else {
@@ -317,8 +322,8 @@ void restartFall() {
 }
 
 void updateBike() {
-    const bool zHeld = keyDown(key::Z);
-    const bool xHeld = keyDown(key::X);
+    const bool zHeld = keyDown(raceKey(RaceAction::GentleThrottle));
+    const bool xHeld = keyDown(raceKey(RaceAction::FullThrottle));
     if (raceBike.crashed == 0) throttleStage(zHeld, xHeld);
     dragStage();
     coolingStage();

@@ -10,8 +10,11 @@ struct Bike;
 // There is no fixed step: every behaviour has its own stamp on raceBike and
 // acts when the clock (now) has moved on by its interval.
 
-// Passing a red light takes this many Tarvs from the balance, each time.
-constexpr int32_t redLightFine = 5000;
+// What a stop light costs: an orange one passed at speed 50 or more takes
+// points; a red one points and Tarvs from the balance.
+constexpr int32_t orangeLightPenalty = 5000;  // points
+constexpr int32_t redLightPenalty = 45000;    // points
+constexpr int32_t redLightFine = 5000;        // Tarvs
 
 // True when a stamp is at least intervalMs old at the current pass.
 bool stampAged(int32_t stamp, double intervalMs);

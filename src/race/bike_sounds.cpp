@@ -200,9 +200,9 @@ void refreshTemperatureWarning(double pct) {
 
 void stopTemperatureWarning() { stopSound(racePool, currentRace.temperatureSound); }
 
-int32_t playOnce(const std::string& name, double volume, int32_t pitch, double pan) {
+int32_t playOnce(const std::string& name, double volume, int32_t pitch, double pan, SoundGroup group) {
     return playSound(racePool, name,
-                     {.group = SoundGroup::Bike,
+                     {.group = group,
                       .pan = static_cast<float>(pan),
                       .volume = static_cast<float>(volume),
                       .pitch = pitch});
@@ -217,8 +217,9 @@ void playBrakeSounds() {
 
 void playBarrierCrash() {
     auto layer = [](int n, int32_t lowPitch, int32_t highPitch) {
+        // The barrier's own crumbling: a sound of the track.
         playOnce("wgen-l" + std::to_string(n) + "-" + std::to_string(random(1, 5)) + ".flac", 0,
-                 random(lowPitch, highPitch));
+                 random(lowPitch, highPitch), 0, SoundGroup::Track);
     };
     layer(1, 75, 115);
     layer(2, 75, 115);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/sound_pool.h"
+
 namespace tarvex {
 
 struct Bike;
@@ -54,7 +56,9 @@ void playBrakeSounds();
 void playBarrierCrash();
 void playFootstep();
 void playLanding(int32_t pan);
-// A one-shot of the bike (its group), unpositioned, on the race pool.
-int32_t playOnce(const std::string& name, double volume = 0, int32_t pitch = 100, double pan = 0);
+// A one-shot, unpositioned, on the race pool: a sound of the bike unless
+// another group is named.
+int32_t playOnce(const std::string& name, double volume = 0, int32_t pitch = 100, double pan = 0,
+                 SoundGroup group = SoundGroup::Bike);
 
 }  // namespace tarvex

@@ -1,5 +1,6 @@
 #include "race/race.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/sound_pool.h"
@@ -10,6 +11,7 @@
 #include "economy/weapons.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "race/announcements.h"
 #include "race/bike_physics.h"
 #include "race/bike_sounds.h"
 #include "race/engineer.h"
@@ -19,6 +21,7 @@
 #include "tracks/elements.h"
 #include "tracks/track_loader.h"
 #include "ui/dialogs.h"
+#include "ui/help.h"
 #include "ui/input.h"
 #include "ui/menu.h"
 #include "ui/music_volume.h"
@@ -45,7 +48,7 @@ WeaponSlot* selectedSlot() {
 void selectWeapon() {
     const Bike& bike = raceBike;
     for (int32_t n = 1; n <= bike.lastWeaponSlot + 1 && n <= 10; ++n) {
-        if (keyHit(key::Escape + n) == 0 || kept.selectedWeapon == n - 1) continue;  // digit n: 1..9, then 0
+        if (keyHit(raceKey(weaponSlotAction(n - 1))) == 0 || kept.selectedWeapon == n - 1) continue;
         if (n - 1 >= static_cast<int32_t>(bike.weapons.size())) break;
         kept.selectedWeapon = n - 1;
         speak(bike.weapons[n - 1].name);
@@ -55,7 +58,7 @@ void selectWeapon() {
 
 void fireWeapon() {
     WeaponSlot* slot = selectedSlot();
-    if (slot == nullptr || slot->name.empty() || slot->ammo < 1 || !keyDown(key::V) ||
+    if (slot == nullptr || slot->name.empty() || slot->ammo < 1 || !keyDown(raceKey(RaceAction::Fire)) ||
         !stampAged(slot->lastShot, slot->fireInterval)) {
         return;
     }
@@ -78,7 +81,7 @@ void fireWeapon() {
 void musicVolumeKeys() {
     if (!stampAged(menuState.lastFadeStep, musicStepMs) || isSoundPlaying(racePool, currentTrack.music) == 0) return;
     menuState.lastFadeStep = raceClock.now;
-    musicVolumeKeyStep();
+    musicVolumeKeyStep(raceKey(RaceAction::MusicQuieter), raceKey(RaceAction::MusicLouder));
     const MusicLevels levels = musicLevels(settings.musicVolume, raceBike);
     setSoundParams(racePool, currentTrack.music, 0, static_cast<float>(levels.main), 100);
     setSoundParams(racePool, currentTrack.musicAlt, 0, static_cast<float>(levels.alt), 100);
@@ -144,6 +147,7 @@ Screen setUpRace(const std::string& trackFile) {
     clearTrack();
     resetRace();
     resetEngineer();
+    resetAnnouncements();
     startBikeSounds();
     if (trackFile.empty() || trackFile == "c") return Screen{ScreenKind::RaceLoop};
     switch (loadTrack(trackFile)) {
@@ -179,31 +183,36 @@ bool handleRaceKeys() {
     }
     const bool building = builder.editMode != EditMode::Racing;
     if (building && keyHit(key::P) != 0 && builderKeys != nullptr && builderKeys()) return true;
-    if (keyHit(key::C) != 0) speak(positionReport());
-    if (keyHit(key::Escape) != 0 && exitPrompt()) return true;
+    if (keyHit(raceKey(RaceAction::PositionReport)) != 0) speak(positionReport());
+    if (keyHit(raceKey(RaceAction::WhereYouAreReport)) != 0 && settings.extraRaceAnnouncements) {
+        speak(whereYouAreReport());
+    }
+    if (keyHit(raceKey(RaceAction::ExitPrompt)) != 0 && exitPrompt()) return true;
     const bool riding = bike.crashed == 0 && bike.restarting == 0;
-    const bool zHeld = keyDown(key::Z);
-    const bool xHeld = keyDown(key::X);
+    const bool zHeld = keyDown(raceKey(RaceAction::GentleThrottle));
+    const bool xHeld = keyDown(raceKey(RaceAction::FullThrottle));
     if (riding) {
-        if (keyHit(key::T) != 0) speak(temperatureReport());
+        if (keyHit(raceKey(RaceAction::TemperatureReport)) != 0) speak(temperatureReport());
         if (stampAged(raceClock.loadStamp, loadStepMs)) {
             raceClock.loadStamp = raceClock.now;
             loadVolumeStep(zHeld, xHeld);
         }
-        if (bike.airborne != 0) tiltKeys(keyDown(key::Right), keyDown(key::Left));
-        if (keyHit(key::S) != 0) speak(std::to_string(roundEven(bike.speed)));
+        if (bike.airborne != 0) {
+            tiltKeys(keyDown(raceKey(RaceAction::LeanForward)), keyDown(raceKey(RaceAction::LeanBack)));
+        }
+        if (keyHit(raceKey(RaceAction::SpeedReport)) != 0) speak(std::to_string(roundEven(bike.speed)));
         if (bike.lastWeaponSlot >= 0) {
             selectWeapon();
             fireWeapon();
         }
         throttleKeys(zHeld, xHeld);
-        if (keyDown(key::Space)) brakeKey();
+        if (keyDown(raceKey(RaceAction::Brake))) brakeKey();
     }
-    // Read every pass, so Space held through a crash is not taken for a press.
-    const bool spacePressed = keyHit(key::Space) != 0;
-    if (bike.crashed != 0 && spacePressed) sprintKey();
+    // Read every pass, so the brake held through a crash is not taken for a press.
+    const bool brakePressed = keyHit(raceKey(RaceAction::Brake)) != 0;
+    if (bike.crashed != 0 && brakePressed) sprintKey();
     if (bike.restarting == 1) restartFall();
-    if (keyHit(key::E) != 0) speak(scoreReport());
+    if (keyHit(raceKey(RaceAction::ScoreReport)) != 0) speak(scoreReport());
     if (builder.editMode != EditMode::Racing && !builder.musicName.empty() && keyHit(key::F3) != 0) {
         if (isSoundPlaying(racePool, currentTrack.music) != 0) {
             pauseSound(racePool, currentTrack.music);
@@ -226,6 +235,7 @@ PassResult racePass() {
     updateWarnings();
     updateStopLights();
     if (handleRaceKeys()) return PassResult::Leave;
+    updateAnnouncements();
     weaponRadar();
     rewardCountdown();
     powerTripPulse();
@@ -234,7 +244,37 @@ PassResult racePass() {
     return PassResult::GoOn;
 }
 
+std::string raceHelp() {
+    std::string keys;
+    const auto say = [&keys](RaceAction action) {
+        keys += std::string(raceActions[static_cast<size_t>(action)].spokenName) + ": " + keyName(raceKey(action));
+        keys += ". ";
+    };
+    for (RaceAction action : {RaceAction::FullThrottle, RaceAction::GentleThrottle, RaceAction::Brake,
+                              RaceAction::LeanBack, RaceAction::LeanForward, RaceAction::SpeedReport,
+                              RaceAction::PositionReport, RaceAction::TemperatureReport, RaceAction::ScoreReport}) {
+        say(action);
+    }
+    if (settings.extraRaceAnnouncements) say(RaceAction::WhereYouAreReport);
+    if (raceBike.lastWeaponSlot >= 0) {
+        keys += "weapon slots: ";
+        const int32_t lastSlot = std::min(raceBike.lastWeaponSlot, 9);
+        for (int32_t slot = 0; slot <= lastSlot; ++slot) {
+            keys += std::string(keyName(raceKey(weaponSlotAction(slot)))) + (slot < lastSlot ? ", " : ". ");
+        }
+        say(RaceAction::Fire);
+    }
+    say(RaceAction::MusicQuieter);
+    say(RaceAction::MusicLouder);
+    if (builder.editMode != EditMode::Racing) {
+        keys += "F5: building or play-testing. P: the build menu. F3: pause or resume the music. ";
+    }
+    say(RaceAction::ExitPrompt);
+    return keys + repeatKeyHelp;
+}
+
 Screen raceLoop() {
+    const ScreenHelp help(raceHelp());
     for (;;) {
         switch (racePass()) {
             case PassResult::GoOn: break;

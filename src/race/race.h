@@ -19,7 +19,7 @@ Screen raceLoop();
 // What one pass of the race loop ended in.
 enum class PassResult { GoOn, RaceOver, Leave };
 // One pass: events, projectiles, bike, bombs, engineer, stop lights, keys,
-// radar, reward, power trip; then whether the race is over.
+// announcements, radar, reward, power trip; then whether the race is over.
 PassResult racePass();
 
 // The key step of a pass; true when the player left the race.
@@ -35,7 +35,10 @@ bool exitPrompt();
 using BuilderKeys = bool (*)();
 void setBuilderKeys(BuilderKeys handler);
 
-// The spoken reports of the C, T and E keys.
+// What F1 says in a race: the race's keys as the player set them.
+std::string raceHelp();
+
+// The spoken reports of the C, T and E keys (D's is with the announcements).
 std::string positionReport();
 std::string temperatureReport();
 std::string scoreReport();

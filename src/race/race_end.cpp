@@ -7,6 +7,7 @@
 #include "economy/bike.h"
 #include "persistence/save_file.h"
 #include "platform/clock.h"
+#include "race/announcements.h"
 #include "race/bike_physics.h"
 #include "race/race.h"
 #include "state/globals.h"
@@ -82,10 +83,12 @@ std::string lossReason() {
 
 Screen endRace() {
     currentBike.weapons = raceBike.weapons;  // ammunition spent stays spent
+    const int32_t redLights = raceBike.redLights;  // the track is cleared before the win text
     int32_t skyfall = 0;
-    if (currentRace.fatalCause != FatalCause::None || raceBike.redLights >= 3) {
+    if (currentRace.fatalCause != FatalCause::None || redLights >= 3) {
         recordResult(currentTrack.name, 0, "");
-        const std::string reason = lossReason();
+        // Three or more red lights are a loss whose text already names the fine.
+        const std::string reason = lossReason() + (redLights < 3 ? finesNote(redLights) : "");
         currentRace.finished = false;
         const FatalCause cause = currentRace.fatalCause;
         clearTrack();
@@ -106,7 +109,7 @@ Screen endRace() {
         resultDialog("What a ride! You completed the track in " + timePhrase(raceClock.now - currentTrack.raceStart) +
                          ", obtaining a total score of " + std::to_string(currentRace.score) + "! " +
                          std::to_string(reward) + " Tarvs have been deposited into your account. Your new balance is " +
-                         std::to_string(career.money) + " tarvs.",
+                         std::to_string(career.money) + " tarvs." + finesNote(redLights),
                      1);
         recordResult(currentTrack.name, 1, "");
         saveGame();

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "state/race_keys.h"
 #include "ui/music_volume.h"
 
 namespace tarvex {
@@ -18,17 +19,52 @@ struct Career {
 };
 extern Career career;
 
-// What the player chose in the settings file. Writers: the settings reader
-// and start-up (which clamps it), and the Page keys in menus with music and
-// in a race (the music volume, through the menu engine's registration).
+// What the player chose, kept in the settings file. Writers: the settings
+// reader and start-up (which clamps it), the Options, and the Page keys in
+// menus with music and in a race (the music volume, through the menu
+// engine's registration).
 struct Settings {
-    int32_t musicVolume = defaultMusicVolume;  // dB, quietestMusic … loudestMusic (ui/music_volume.h)
+    int32_t musicVolume = defaultMusicVolume;  // dB, musicOff or quietestMusic … loudestMusic (ui/music_volume.h)
     int32_t skipReadDialogs = 0;               // tell each story only until heard once
+    // dB added to every sound of a kind: groupVolumeOff (silent), or
+    // quietestGroupVolume … groupVolumeLoudest; 0 leaves it as the game sets it.
+    int32_t bikeVolume = 0;
+    int32_t trackVolume = 0;
+    int32_t ambienceVolume = 0;
+    int32_t interfaceVolume = 0;
+    // What the game says beyond its classic texts: race announcements, the
+    // where-you-are key, item stats and purchase confirmations in the shop,
+    // the learn-the-sounds screen's place and its second list. Off, the game
+    // speaks only its classic texts.
+    bool extraRaceAnnouncements = true;
+    // The game's own voice: words a minute (0: its usual rate) and its name
+    // ("": the synthesiser's default); and steps added to the speech
+    // server's rate the player set up (0: left untouched).
+    int32_t speechRate = 0;
+    std::string speechVoice;
+    int32_t serverSpeechRate = 0;
+    RaceKeys raceKeys = defaultRaceKeys();
+
+    bool operator==(const Settings&) const = default;
 };
 extern Settings settings;
+constexpr int32_t quietestGroupVolume = -30;
+constexpr int32_t slowestSpeechRate = 80, fastestSpeechRate = 450;  // words a minute
+constexpr int32_t serverSpeechRateLimit = 100;                      // either way on the server's scale
+constexpr size_t longestVoiceName = 80;
 
-// Puts every setting into its range (start-up, after reading the file).
+// Puts every setting into its range (start-up, after reading the file):
+// numbers are clamped, a volume below the quietest is off, and a set of race
+// keys that gives one key two actions, or a key the race keeps, is the
+// default set.
 void clampSettings();
+// Hands the volumes to the sound pool (start-up, and the Options).
+void applySoundSettings();
+// Hands the voice and the rates to speech (start-up, and the Options).
+void applySpeechSettings();
+
+// The key the player chose for a race action.
+int raceKey(RaceAction action);
 
 // Whether a track is raced, edited in the builder, or play-tested from it.
 enum class EditMode : int32_t { Racing = 0, Builder = 1, PlayTest = 2 };

@@ -19,6 +19,7 @@
 #include "tracks/track_list.h"
 #include "tracks/track_text.h"
 #include "ui/dialogs.h"
+#include "ui/help.h"
 #include "ui/input.h"
 #include "ui/speech.h"
 
@@ -112,6 +113,7 @@ public:
             firstPageDone_ = true;
         }
         speak(page);
+        const ScreenHelp help(std::string("Return: the next page. Shift and Return: skip the story. ") + repeatKeyHelp);
         for (;;) {
             pollEvents();
             if (keyHit(key::Return) == 1) break;

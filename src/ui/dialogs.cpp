@@ -3,6 +3,7 @@
 #include "audio/sound_pool.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "ui/help.h"
 #include "ui/input.h"
 #include "ui/menu.h"
 #include "ui/speech.h"
@@ -29,6 +30,9 @@ void readOutDialog(const std::string& text, const DialogOptions& options) {
     speak(spoken);
     const int32_t loopingSound = playDialogSound(sound, soundVolume, options.soundLoops ? 1 : 0);
     const int32_t start = platform::clockMs();
+    const ScreenHelp help(std::string("Return or Escape: close. R: say it again. ") +
+                          (options.allowCopy ? "C: copy the text. " : "") +
+                          (!sound.empty() && !options.soundLoops ? "P: play the sound again. " : "") + repeatKeyHelp);
 
     // Keys go through the shared latches, so a Return still held from the
     // menu that opened the dialog does not close it.

@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/trace.h"
 #include "platform/window.h"
+#include "ui/help.h"
 #include "ui/input.h"
 #include "ui/speech.h"
 
@@ -121,6 +122,10 @@ std::string runForm(Form& form, const FormCheck& check) {
     latchHeldKeys();
     platform::startTextInput();
     speak(form.title + ". " + announceControl(form.controls[form.focus]));
+    const ScreenHelp help(std::string("Tab or Down: the next field or button. Shift and Tab, or Up: the one before. "
+                                      "Type to fill a field, Backspace takes the last character away. Return: OK, "
+                                      "or the button you are on. Escape: Cancel. ") +
+                          repeatKeyHelp);
     std::string chosen;
     while (chosen.empty()) {
         pollEvents();

@@ -1,6 +1,7 @@
 #include "ui/input.h"
 
 #include "platform/clock.h"
+#include "ui/help.h"
 
 namespace tarvex {
 
@@ -46,6 +47,7 @@ CloseHandler setCloseHandler(CloseHandler handler) {
 platform::WindowEvent pollEvents() {
     const platform::WindowEvent event = platform::waitEvent(5);
     if (platform::windowInForeground()) platform::readKeyboard(keyState);
+    helpKeys();
     if (event == platform::WindowEvent::CloseRequest && closeHandler != nullptr) closeHandler();
     return event;
 }

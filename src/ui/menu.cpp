@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/text.h"
 #include "platform/clock.h"
+#include "ui/help.h"
 #include "ui/input.h"
 #include "ui/music_volume.h"
 #include "ui/speech.h"
@@ -235,13 +236,44 @@ void menuMusicKeys() {
     MenuState& m = menuState;
     if (nowMs() - m.lastFadeStep >= m.fadeStep && musicPlaying()) {
         m.lastFadeStep = nowMs();
-        if (musicVolumeKeyStep()) setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(musicVolume()), 100);
+        if (musicVolumeKeyStep(key::PageDown, key::PageUp)) {
+            setSoundParams(interfacePool, m.musicSound, 0, static_cast<float>(musicVolume()), 100);
+        }
     }
+}
+
+void sayIfAny(const std::string& text) {
+    if (!text.empty()) speak(text);
+}
+
+void detailsKey(const MenuOptions& options) {
+    if (options.itemDetails && keyHit(key::Tab) == 1) {
+        sayIfAny(options.itemDetails(menuState.items[menuState.currentIndex].id));
+    }
+}
+
+// Left and Right in a menu of settings; Return too, when the item changes.
+bool changeStep(const MenuOptions& options, int32_t step) {
+    MenuItem& item = menuState.items[menuState.currentIndex];
+    if (options.change == nullptr || item.enabled != 1 || !options.change(item, step)) return false;
+    speak(item.label);
+    return true;
+}
+
+void changeKeys(const MenuOptions& options) {
+    if (options.change == nullptr) return;
+    if (keyHit(key::Right) == 1) changeStep(options, 1);
+    if (keyHit(key::Left) == 1) changeStep(options, -1);
 }
 
 std::optional<std::string> returnKey(const MenuOptions& options) {
     MenuState& m = menuState;
-    if (keyHit(key::Return) != 1 || m.items[m.currentIndex].enabled != 1) return std::nullopt;
+    if (keyHit(key::Return) != 1) return std::nullopt;
+    if (m.items[m.currentIndex].enabled != 1) {
+        if (options.disabledChoice) sayIfAny(options.disabledChoice(m.items[m.currentIndex].id));
+        return std::nullopt;
+    }
+    if (changeStep(options, 1)) return std::nullopt;
     const std::string chosen = m.items[m.currentIndex].id;
     // Choosing the last item of a menu with a back sound is leaving it.
     if (!options.enterSound.empty() && (m.backSound.empty() || m.currentIndex < m.lastIndex)) {
@@ -283,6 +315,16 @@ void letterSearch(const MenuOptions& options) {
 
 }  // namespace
 
+std::string menuHelp(const MenuOptions& options, bool withMusic) {
+    std::string keys = options.help.empty() ? "" : options.help + " ";
+    if (options.change != nullptr) keys += "Left, Right: change the setting. ";
+    if (options.itemDetails) keys += "Tab: more about the item. ";
+    keys += "Up, Down: move. Home, End: first, last item. A letter: the next item starting with it. Return: choose. "
+            "Escape: leave the menu. ";
+    if (withMusic) keys += "Page Down, Page Up: music quieter, louder. ";
+    return keys + repeatKeyHelp;
+}
+
 std::string runMenu(const std::string& intro, const MenuOptions& options) {
     MenuState& m = menuState;
 
@@ -291,13 +333,15 @@ std::string runMenu(const std::string& intro, const MenuOptions& options) {
         const int32_t start = nowMs();
         while (nowMs() - start < options.startDelay) pollEvents();
     }
-    speak(intro + " " + m.items[0].label);
+    if (options.startIndex > 0 && options.startIndex <= m.lastIndex) m.currentIndex = options.startIndex;
+    speak(intro.empty() ? m.items[m.currentIndex].label : intro + " " + m.items[m.currentIndex].label);
     const std::string& music = options.music;
     if (!music.empty() && music != m.musicName && !musicPlaying()) {
         m.musicSound = playSound(interfacePool, music,
                                  {.group = SoundGroup::Music, .loop = 1, .volume = static_cast<float>(musicVolume())});
         m.musicName = music;
     }
+    const ScreenHelp help(menuHelp(options, musicPlaying()));
     m.repeating = 0;
     m.holdStart = nowMs();
     if (options.repeatInterval > 0) m.repeatInterval = options.repeatInterval;
@@ -312,7 +356,9 @@ std::string runMenu(const std::string& intro, const MenuOptions& options) {
         arrowKeys(passTime, options);
         jumpKeys(options);
         menuMusicKeys();
+        changeKeys(options);
         if (auto chosen = returnKey(options)) return *chosen;
+        detailsKey(options);
         describeAfterRest(introLength);
         letterSearch(options);
     }

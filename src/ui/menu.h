@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,21 @@ struct MenuOptions {
     bool wrap = false;           // moving past an end goes round to the other end
     int32_t repeatInterval = 0;  // ms between auto-repeat steps; 0 keeps the current one
     int32_t startDelay = 0;      // ms of event passes between the open sound and the intro
+    int32_t startIndex = 0;      // the item the cursor starts on; the intro is said before it
+    // Tab on an item says what itemDetails gives for its id; Return on a
+    // disabled item says what disabledChoice gives. "" says nothing.
+    std::function<std::string(const std::string& id)> itemDetails;
+    std::function<std::string(const std::string& id)> disabledChoice;
+    // A menu of settings: Left and Right (and Return, as Right) change the
+    // current item by a step of -1 or 1; true when it changed, and the menu
+    // then says the item's new label. False lets Return choose the item.
+    bool (*change)(MenuItem& item, int32_t step) = nullptr;
+    std::string help;  // what F1 says before the keys every menu has
 };
 
 std::string runMenu(const std::string& intro, const MenuOptions& options = {});
+// What F1 says in a menu run with these options (with music playing).
+std::string menuHelp(const MenuOptions& options, bool withMusic);
 std::string typedCharacter();
 
 }  // namespace tarvex

@@ -1,6 +1,7 @@
 #include "ui/music_volume.h"
 
-#include "platform/keys.h"
+#include "audio/sound_pool.h"
+#include "core/numbers.h"
 #include "ui/input.h"
 
 namespace tarvex {
@@ -15,14 +16,21 @@ int32_t& musicVolume() { return *home; }
 
 void registerMusicVolume(int32_t& volume) { home = &volume; }
 
-bool musicVolumeKeyStep() {
-    int32_t& volume = musicVolume();
-    if (keyDown(key::PageDown) && volume > quietestMusic) {
-        --volume;
+// Music that is off keeps playing, silenced for the music's group, so it
+// comes back where it is when the player turns it on again.
+void setMusicVolume(int32_t volume) {
+    musicVolume() = clamp(volume, musicOff, loudestMusic);
+    setGroupVolume(SoundGroup::Music, musicVolume() == musicOff ? groupVolumeOff : 0);
+}
+
+bool musicVolumeKeyStep(int quieterKey, int louderKey) {
+    const int32_t volume = musicVolume();
+    if (keyDown(quieterKey) && volume > quietestMusic) {
+        setMusicVolume(volume - 1);
         return true;
     }
-    if (keyDown(key::PageUp) && volume < loudestMusic) {
-        ++volume;
+    if (keyDown(louderKey) && volume < loudestMusic) {
+        setMusicVolume(volume + 1);
         return true;
     }
     return false;

@@ -16,6 +16,8 @@ enum class ScreenKind {
     LearnSounds,
     PackTracks,
     CreateTrack,   // the track builder's start
+    Options,
+    RaceKeys,      // text: what the last choice of a key did
     SetUpRace,     // text: the track file; set-up, then the race loop
     RaceLoop,      // the race loop on the race as it stands
     EndRace,

@@ -4,6 +4,13 @@
 #include "platform/window.h"
 
 namespace tarvex {
+namespace {
+
+std::string last;
+
+}  // namespace
+
+const std::string& lastSpoken() { return last; }
 
 void speak(const std::string& text) {
     static bool loaded = false;
@@ -13,6 +20,7 @@ void speak(const std::string& text) {
         platform::speechAllowSynthesizer(true);
     }
     if (!platform::windowInForeground()) return;
+    last = text;
     platform::speechSilence();
     platform::speechOutput(text, true);
 }

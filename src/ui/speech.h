@@ -9,4 +9,7 @@ void speak(const std::string& text);
 // True while the last text spoken is still being said.
 bool speaking();
 
+// The last text spoken (F2 says it again).
+const std::string& lastSpoken();
+
 }  // namespace tarvex

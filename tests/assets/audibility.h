@@ -166,6 +166,7 @@ struct Cue {
     std::vector<int32_t> pitches;  // every pitch the game plays it at
     double seconds = 1.0;          // long enough to hold what the cue does
     int32_t clearFrom = 20;        // squares ahead from which it must be clear
+    bool placed = true;            // false: played as it is, from nowhere on the track
 };
 
 inline std::vector<int32_t> pitchRange(int32_t low, int32_t high, int32_t step) {
@@ -178,7 +179,8 @@ inline std::vector<int32_t> pitchRange(int32_t low, int32_t high, int32_t step) 
 // The cues of the track at the pitches the game draws for them: a ramp's
 // 80..135 (its end the same), a barrier's 120..185 when placed and 90..175 on
 // a restart, a bomb's 240 less 4 a count (counts up to 25), a sky destroyer's
-// 90..135, a box's 75..135 and a cooling strip's 85..145; the ticks as recorded.
+// 90..135, a box's 75..135 and a cooling strip's 85..145; the ticks as recorded;
+// the finish bell as recorded and not placed (it marks no square of its own).
 inline const std::vector<Cue>& trackCues() {
     static const std::vector<Cue> cues = {
         {"ramp hum", "ramploop.flac", true, pitchRange(80, 135, 1), 0.5},
@@ -191,6 +193,7 @@ inline const std::vector<Cue>& trackCues() {
         {"sky destroyer", "sky_destroyer.flac", true, pitchRange(90, 135, 1), 1.0},
         {"box creak", "blockloop.flac", true, pitchRange(75, 135, 1), 2.5},
         {"cooling strip", "vent.flac", true, pitchRange(85, 145, 1), 1.0, 12},
+        {"finish bell", "finishcue.flac", false, {100}, 1.0, 20, false},
     };
     return cues;
 }
@@ -198,10 +201,15 @@ inline const std::vector<Cue>& trackCues() {
 // A cue is heard over every moment but a cooling strip's hiss over itself.
 inline bool heardOver(const Cue& cue, const Moment& moment) { return !(moment.ventPitch > 0 && cue.name == "vent.flac"); }
 
-// A cue alone, distance squares ahead of the rider on the ground.
+// A cue alone, distance squares ahead of the rider on the ground (a cue not
+// placed sounds as it is).
 inline Ears cueBands(const Cue& cue, int32_t pitch, int32_t distance) {
     silence();
-    playPositionedFlat(0, cue.name, {.source = {distance}, .loop = cue.loop ? 1 : 0, .pitch = float(pitch)});
+    if (cue.placed) {
+        playPositionedFlat(0, cue.name, {.source = {distance}, .loop = cue.loop ? 1 : 0, .pitch = float(pitch)});
+    } else {
+        playSound(0, cue.name, {.group = SoundGroup::Track, .loop = cue.loop ? 1 : 0, .pitch = pitch});
+    }
     Ears out = renderBands(cue.seconds, true);
     silence();
     return out;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "economy/bike.h"
@@ -82,10 +83,33 @@ TEST(Autopilot, FinishesTheTourFromANewCareer) {
     EXPECT_LT(worstCrashCluster(run.report), 5) << run.report;
 
     SoundLeakCheck leaks;
+    std::set<std::string> played;
     std::ifstream heard(transcript);
-    for (std::string line; std::getline(heard, line);) leaks.take(line);
+    for (std::string line; std::getline(heard, line);) {
+        leaks.take(line);
+        const size_t name = line.find("\"name\":\"");
+        if (line.find("\"ev\":\"voice\",\"what\":\"start\"") == std::string::npos || name == std::string::npos) continue;
+        played.insert(line.substr(name + 8, line.find('"', name + 8) - name - 8));
+    }
     EXPECT_EQ(leaks.leaks(), std::vector<std::string>{});
     EXPECT_GE(leaks.races(), 18) << "the leak check saw the tour's races";
+
+    // What the tour brings a player: the sounds the learn-the-sounds screen
+    // teaches and the engineer's calls, each played at least once, and a
+    // power trip. (bench/sound_census.sh counts what the ear heard over
+    // several careers.) Not yet on any track: the end of a long ramp and the
+    // calls for long ramps, dense series and a crooked fall onto a ramp; the
+    // engineer's remark after a crash is left to chance.
+    for (const char* sound : {"ramploop.flac", "rampdone.flac", "tiltalarm.flac", "wind.flac", "rfail.flac",
+                              "sky_destroyerw.flac", "sky_destroyer.flac", "oindicate.flac", "vent.flac",
+                              "stoplt1.flac", "stoplt2.flac", "stoplt3.flac", "eng-sd1.flac", "eng-sd2.flac",
+                              "eng-sd3.flac", "eng-st2.flac", "eng-st3.flac", "eng-wall.flac",
+                              "powertrip start.flac", "rampdone_final.flac"}) {
+        EXPECT_TRUE(played.count(sound)) << sound << " never played on the tour";
+    }
+    for (const char* stem : {"jump", "land"}) {
+        EXPECT_TRUE(played.count(stem + std::string("1.flac")) || played.count(stem + std::string("2.flac"))) << stem;
+    }
 }
 
 // Whether a track's requirement lines let a stock catalogue bike race.

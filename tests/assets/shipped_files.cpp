@@ -85,18 +85,19 @@ std::vector<ExpectedSound> catalogueSounds() {
     const std::vector<std::string> kinds = listAfter(doc, "K is ", ':');
     const std::vector<std::string> terrains = listAfter(doc, "used by the shipped tracks: ", '.');
     std::vector<ExpectedSound> out;
+    std::string line, section, row;
     auto add = [&](const std::string& name, bool loop) {
         for (const ExpectedSound& e : out)
             if (e.name == name) return;
-        out.push_back({name, loop});
+        out.push_back({name, loop, section, row});
     };
     std::istringstream lines(doc);
-    std::string line, section;
     while (std::getline(lines, line)) {
         if (line.rfind("## ", 0) == 0) section = line;
         if (line.rfind("| ", 0) == 0 && line.rfind("| Name", 0) != 0) {
             const std::string cell = line.substr(2, line.find('|', 1) - 2);
             if (cell.find(".flac") == std::string::npos) continue;
+            row = cell;
             const bool loop = cell.find("(loop)") != std::string::npos;
             for (std::string item : splitList(cell)) {
                 std::vector<std::string> prefixes = {""};
@@ -116,6 +117,7 @@ std::vector<ExpectedSound> catalogueSounds() {
             }
         }
         static const std::regex menuName(R"((^|[ ,])([a-z][a-z0-9_]*\.flac))");
+        row = line;
         if (section.find("menus only") != std::string::npos)
             for (std::sregex_iterator it(line.begin(), line.end(), menuName), end; it != end; ++it) add((*it)[2].str(), false);
     }
@@ -123,7 +125,10 @@ std::vector<ExpectedSound> catalogueSounds() {
     std::smatch m;
     if (std::regex_search(doc, m, std::regex(R"(([a-z]+)(\d+)\.flac to\s+[a-z]+(\d+)\.flac and their -b)")))
         for (int i = std::stoi(m[2]); i <= std::stoi(m[3]); ++i) {
+            section = "## Track music";
+            row = "track music";
             add(m[1].str() + std::to_string(i) + ".flac", true);
+            row = "track music, second layer";
             add(m[1].str() + std::to_string(i) + "-b.flac", true);
         }
     return out;

@@ -16,6 +16,8 @@ std::string mapsDir();
 struct ExpectedSound {
     std::string name;
     bool loop = false;
+    std::string section;  // the catalogue's heading it is listed under
+    std::string row;      // the first cell of its table row (or its line); a row's sounds share it
 };
 // Every sound name the catalogue document lists, its patterns expanded.
 std::vector<ExpectedSound> catalogueSounds();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,28 +27,34 @@ std::vector<std::string> spokenLines(const std::vector<std::string>& events) {
     return spoken;
 }
 
+const struct Story {
+    const char* name;
+    bool withBike;  // a career with the first bike bought, else a new player
+    int end;
+    const char* simulatorEnd;
+    int shopVisits;  // each a single loop of the shop's music, started and stopped
+} stories[] = {
+    {"first_career", false, 0, "\"ev\":\"exit\",\"code\":0}", 1},
+    {"single_race", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}", 0},
+    {"tour", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}", 0},
+};
+
+// The story's game folder in the working folder: the packs, and the career.
+void prepareStory(const Story& story) {
+    if (story.withBike) {
+        prepareCareer(firstTrackName, 0);
+    } else {
+        for (const char* pack : {"sounds.dat", "map.dat"}) {
+            std::filesystem::create_symlink(std::filesystem::path(shippedPackDir()) / pack, pack);
+        }
+    }
+}
+
 TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoesAndNoSoundOutlivesItsOwner) {
-    const struct {
-        const char* name;
-        bool withBike;  // a career with the first bike bought, else a new player
-        int end;
-        const char* simulatorEnd;
-        int shopVisits;  // each a single loop of the shop's music, started and stopped
-    } stories[] = {
-        {"first_career", false, 0, "\"ev\":\"exit\",\"code\":0}", 1},
-        {"single_race", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}", 0},
-        {"tour", true, scriptRanOut, "\"ev\":\"scriptend\",\"code\":0}", 0},
-    };
     int races = 0;
     for (const auto& story : stories) {
         TempWorkDir dir;
-        if (story.withBike) {
-            prepareCareer(firstTrackName, 0);
-        } else {
-            for (const char* pack : {"sounds.dat", "map.dat"}) {
-                std::filesystem::create_symlink(std::filesystem::path(shippedPackDir()) / pack, pack);
-            }
-        }
+        prepareStory(story);
         // The simulator plays first, in a copy of the folder (the packs linked).
         SimulatorRun simulated;
         {
@@ -88,6 +95,28 @@ TEST(Stories, TheSimulatorTellsEachStoryAsTheGameDoesAndNoSoundOutlivesItsOwner)
         }
     }
     EXPECT_GE(races, 4) << "the leak check saw the stories' races";
+}
+
+// With the extra announcements setting off the game says what the classic
+// game says: each story is heard, text for text and moment for moment, as
+// tests/stories/NAME.heard holds it (virtual ms, a tab, the text; a line
+// each). TARVEX_WRITE_STORY_TRANSCRIPTS=1 writes them anew, after a
+// deliberate change of the classic texts.
+TEST(Stories, WithTheAdditionsOffEachStoryIsHeardAsTheClassicGameTellsIt) {
+    const bool rewrite = std::getenv("TARVEX_WRITE_STORY_TRANSCRIPTS") != nullptr;
+    for (const auto& story : stories) {
+        TempWorkDir dir;
+        prepareStory(story);
+        writeFile("zodezaro.ini", "ExtraRaceAnnouncements = 0\r\n");
+        ASSERT_EQ(runGame(storyScript(story.name)), story.end) << story.name;
+        std::string heard;
+        for (const auto& event : headless::eventsOf("speak")) {
+            heard += std::to_string(event.t) + "\t" + event.get("text") + "\n";
+        }
+        const std::filesystem::path transcript = storyPath(story.name).replace_extension(".heard");
+        if (rewrite) writeFile(transcript, heard);
+        EXPECT_EQ(heard, readFile(transcript)) << story.name;
+    }
 }
 
 }  // namespace

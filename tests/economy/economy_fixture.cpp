@@ -11,6 +11,7 @@ void resetEconomy(unsigned long long seed) {
     resetPlatform(seed);
     // In start-up order: the balance is drawn before the strikeout price and the bike ids.
     setGlobalStartValues();
+    settings.extraRaceAnnouncements = false;  // the classic shop; the additions' tests turn it on
     clearKeyLatches();
     keyState.fill(0);
     menuState = MenuState{};

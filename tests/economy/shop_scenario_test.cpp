@@ -207,5 +207,68 @@ press Escape
     EXPECT_EQ(currentBike.name, "the testerface 123");
 }
 
+// With the extra announcements setting on the shop says more: Tab gives an
+// item's stats, a purchase the new balance, a dear item why it cannot be had.
+TEST(ShopTalk, TabSaysTheStatsAPurchaseTheBalanceAndADearItemWhyNot) {
+    for (const bool on : {true, false}) {
+        test::resetEconomy(1);
+        settings.extraRaceAnnouncements = on;
+        career.money = 20000;
+        // The bikes cheapest first: Tab on the first, Return on the third (58500), then buy the first.
+        script(R"(until Here are all the available bikes
+wait 20
+press Tab
+wait 20
+press Down
+wait 20
+press Down
+wait 20
+press Return
+wait 20
+press Up
+wait 20
+press Up
+wait 20
+press Return
+until That's a new bike
+wait 20
+press Return
+until Here are all the available bikes
+wait 20
+press Escape
+)" + leaveShop);
+        runUntilMainMenu(Screen{ScreenKind::Shop, "bike", 0});
+        EXPECT_EQ(test::spokenContaining("top speed 115, tunable to 150."), on);
+        EXPECT_EQ(test::wasSpoken("not enough Tarvs. You have 20,000 Tarvs."), on);
+        EXPECT_EQ(test::spokenContaining("Bought the testerface 123 for 1500 Tarvs. Your balance is 18,500 Tarvs. Here "
+                                         "are all the available bikes"),
+                  on);
+        EXPECT_EQ(career.money, 18500);
+        settings.extraRaceAnnouncements = false;
+    }
+}
+
+TEST(ShopTalk, AnUpgradeBoughtIsSaidWithTheNewBalanceAndTheHangarHasTab) {
+    test::resetEconomy(1);
+    settings.extraRaceAnnouncements = true;
+    career.money = 10000;
+    priceShopList();
+    buyBike(*test::findItem("the testerface 123"));
+    script(R"(until Select an upgrade and press enter.
+wait 20
+press Return
+until Select an upgrade and press enter.
+wait 20
+press Escape
+)" + leaveShop);
+    runUntilMainMenu(Screen{ScreenKind::Shop, "upgrade", 0});
+    EXPECT_TRUE(test::spokenContaining("Bought Upgrade engine ion core for 230 Tarvs. Your balance is 8,270 Tarvs. "
+                                       "Select an upgrade and press enter."));
+    script("until Hangar.\nwait 20\npress Tab\nwait 20\npress Escape\n");
+    runUntilMainMenu(Screen{ScreenKind::Hangar});
+    EXPECT_TRUE(test::spokenContaining("heat capacity 140, tunable to 250."));
+    settings.extraRaceAnnouncements = false;
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -80,6 +80,24 @@ TEST_F(LoadedRace, ThirdTourWinOpensTheNextTrack) {
     tour.active = 0;
 }
 
+TEST_F(LoadedRace, TheResultNamesTheRedLightFinesOfTheRace) {
+    writeTrackPack({{"Two Reds.mpp", "Two Reds\r\nlength 150\r\nreward 40\r\nstoplight 40 3 100000\r\n"
+                                     "stoplight 80 3 100000"}});
+    addTrack("Two Reds.mpp", 0, 0, 0);
+    for (const bool on : {true, false}) {
+        settings.extraRaceAnnouncements = on;
+        headless::clearEvents();
+        career.money = 15281;
+        play("down X\nuntil What a ride! 120000\nup X\nwait 100\npress Return\nwait 6000\npress Return\n"
+             "wait 1000\n");
+        race("Two Reds.mpp");
+        const auto result = test::firstSpokenStartingWith("What a ride!");
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->find("You were fined 10000 Tarvs for 2 red lights.") != std::string::npos, on) << *result;
+    }
+    settings = Settings{};
+}
+
 TEST_F(LoadedRace, TrackMissingFromThePackIsNotRaced) {
     play("wait 500\npress Return\nwait 500\n");
     const int32_t before = career.money;

@@ -3,7 +3,8 @@
 # desktop.sh): it waits on what the game says, presses keys with xdotool and
 # records the game's sound output through SDL's disk audio driver.
 # Usage: game_under_xvfb.sh CASE PATH_TO_TARVEX PACKS_DIR, where CASE is
-#   story         a new player's first session, then a second start
+#   story         a new player's first session, then a second start that
+#                 turns a volume up in the Options
 #   signals       SIGTERM, SIGINT and SIGHUP end the game as a close request
 #   display-loss  the X server goes away under the game
 #   no-display    no desktop session at all
@@ -189,6 +190,15 @@ story)
 
     start_game
     hear_first "$greeting Single race"
+    # The Options, through the real window: the bike's volume up one step.
+    answer End "quit the game"
+    answer Up "Options"
+    answer Return "Options. Left and Right change a setting."
+    answer Down "bike volume, 0 dB"
+    answer Right "bike volume, +3 dB"
+    answer F1 "Left, Right: change the setting."
+    answer Escape "$greeting Single race"
+    grep -q "^BikeVolume = 3"$'\r'"\$" "$folder/zodezaro.ini" || fail "leaving the Options did not keep the bike volume"
     mark
     "$here/close_window.py" "$(game_window)" || fail "the close request could not be sent"
     expect_quit "the close request at the second start"

@@ -43,13 +43,13 @@ TEST_F(GameScenario, ANewPlayerFindsTheirWayAndEscapeQuitsWritingTheSettings) {
     ASSERT_EQ(play("wait 200\npress Down\nwait 2000\npress Down\nwait 100\npress Escape\nwait 5000\n"), 0);
     const std::string description =
         "Learn all the game's sounds. If you're new to this game and this concept, it is highly advised to stop by "
-        "here and familiarize yourself with each one, and also read the readme.";
+        "here and familiarize yourself with each one, and also read the readme. On every screen, F1 says its keys.";
     // The rest before a description: 10 x 54 intro characters + 15 x 3 id characters + 1000 ms.
     const std::vector<SpokenAt> expected = {
         {0, "Welcome! Select an option and press enter to activate. Enter the shop"},
         {200, "Learn game sounds"},
         {200 + 1585, description},
-        {2200, "quit the game"},
+        {2200, "Options"},
     };
     EXPECT_EQ(spokenWithTimes(), expected);
     const auto exits = headless::eventsOf("exit");
@@ -63,7 +63,8 @@ TEST_F(GameScenario, AutoRepeatStopsOnTheLastItemButSinglePressesRepeatIt) {
     const std::vector<SpokenAt> expected = {
         {0, "Welcome! Select an option and press enter to activate. Enter the shop"},
         {100, "Learn game sounds"},
-        {450, "quit the game"},
+        {450, "Options"},
+        {580, "quit the game"},
         {1610, "quit the game"},
         {1620, "quit the game"},
     };
@@ -111,6 +112,7 @@ TEST_F(GameScenario, SettingsFilesStartTheGameWithClampedValues) {
 }
 
 TEST_F(GameScenario, TheSoundListStartsAgainAfterEachExplanation) {
+    test::writeFile("zodezaro.ini", "ExtraRaceAnnouncements = 0\r\n");  // the classic screen
     ASSERT_EQ(play("wait 100\npress Down\nwait 10\npress Return\nuntil Learn game sounds. 5000\n"
                    "press End\nwait 10\npress Up\nwait 10\npress Return\nwait 100\npress Return\nwait 100\n"
                    "press Escape\nwait 10\npress Escape\nwait 5000\n"),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace {
 
 class ScreenTest : public ::testing::Test {
 protected:
+    void TearDown() override { settings = Settings{}; }
     void SetUp() override {
         test::resetPlatform();
         clearKeyLatches();
@@ -33,6 +35,8 @@ protected:
         trackList.clear();
         career.money = 1000;
         trackToolsEnabled = false;  // the shipped game
+        settings = Settings{};
+        settings.extraRaceAnnouncements = false;  // the classic screens; the additions' tests turn it on
         shelltest::writeSoundPack();
         shelltest::useSoundPack();
     }
@@ -68,13 +72,13 @@ TEST_F(ScreenTest, MainMenuOffersWhatThePlayerCanUse) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"new player", false, 0, 1000, 0, {"Enter the shop", "Learn game sounds", "quit the game"}},
-        {"broke new player", false, 0, 0, 0, {"Learn game sounds", "quit the game"}},
-        {"bike not selected", true, 0, 1000, 0, {"Visit your hangar", "Enter the shop", "Learn game sounds", "quit the game"}},
+        {"new player", false, 0, 1000, 0, {"Enter the shop", "Learn game sounds", "Options", "quit the game"}},
+        {"broke new player", false, 0, 0, 0, {"Learn game sounds", "Options", "quit the game"}},
+        {"bike not selected", true, 0, 1000, 0, {"Visit your hangar", "Enter the shop", "Learn game sounds", "Options", "quit the game"}},
         {"bike selected", true, 1, 1000, 0,
-         {"Single race", "Start new tour", "Visit your hangar", "Enter the shop", "Learn game sounds", "quit the game"}},
+         {"Single race", "Start new tour", "Visit your hangar", "Enter the shop", "Learn game sounds", "Options", "quit the game"}},
         {"tour under way", true, 1, 0, 2,
-         {"Single race", "Resume current tour", "Visit your hangar", "Learn game sounds", "quit the game"}},
+         {"Single race", "Resume current tour", "Visit your hangar", "Learn game sounds", "Options", "quit the game"}},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -98,8 +102,8 @@ TEST_F(ScreenTest, TrackToolsAreOfferedOnlyWithTheirSwitch) {
         EXPECT_THROW(mainMenu(), headless::ProgramEnded);
         const std::vector<std::string> expected =
             tools ? std::vector<std::string>{"Enter the shop", "Learn game sounds", "create a track",
-                                             "pack maps from maps folder", "quit the game"}
-                  : std::vector<std::string>{"Enter the shop", "Learn game sounds", "quit the game"};
+                                             "pack maps from maps folder", "Options", "quit the game"}
+                  : std::vector<std::string>{"Enter the shop", "Learn game sounds", "Options", "quit the game"};
         EXPECT_EQ(labels(), expected) << tools;
     }
     for (const auto& [downs, kind] : {std::pair{2, ScreenKind::CreateTrack}, {3, ScreenKind::PackTracks}}) {
@@ -118,7 +122,7 @@ TEST_F(ScreenTest, MainMenuHandsEachChoiceToItsScreen) {
     };
     const Case cases[] = {
         {0, ScreenKind::SelectTrack}, {1, ScreenKind::StartTour}, {2, ScreenKind::Hangar},
-        {3, ScreenKind::Shop},        {4, ScreenKind::LearnSounds},
+        {3, ScreenKind::Shop},        {4, ScreenKind::LearnSounds}, {5, ScreenKind::Options},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -132,7 +136,7 @@ TEST_F(ScreenTest, MainMenuHandsEachChoiceToItsScreen) {
         }
     }
     SetUp();
-    script(downsThenReturn(2));  // "quit the game" for a new player
+    script(downsThenReturn(3));  // "quit the game" for a new player
     EXPECT_THROW(mainMenu(), headless::ProgramEnded);
 }
 
@@ -163,7 +167,7 @@ TEST_F(ScreenTest, ExitPromptGoesOnOrLeavesTheRace) {
 
 TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
     script("press Escape\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::MainMenu);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::MainMenu);
     const std::vector<std::string> expected = {
         "ramp indicator", "End of ramp indicator", "clear a ramp", "you hit a ramp successfully", "Tilt indicator",
         "you are flying through the air", "you land your bike", "You fail a power trip", "sky destroyer ahead.",
@@ -175,11 +179,11 @@ TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
 
     SetUp();
     script("press End\nwait 10\npress Return\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::MainMenu);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::MainMenu);
 
     SetUp();
     script(downsThenReturn(11) + "press Return\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::LearnSounds);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::LearnSounds);
     EXPECT_EQ(headless::spoken().back(),
               "This is the sound of a cooling strip. You will hear this sound as you're driving to indicate it's "
               "position on the track. Drive over it to cool your engine, do note you must be traveling at least 15 "
@@ -188,10 +192,71 @@ TEST_F(ScreenTest, LearnSoundsListsTheSixteenItemsAndExplainsOne) {
     // The red light's legend names the fine a race takes for it.
     SetUp();
     script(downsThenReturn(14) + "press Return\n");
-    learnSounds();
+    learnSounds(Screen{ScreenKind::LearnSounds});
     EXPECT_NE(headless::spoken().back().find("lose massive points and " + std::to_string(redLightFine) + " Tarvs"),
               std::string::npos)
         << headless::spoken().back();
+}
+
+TEST_F(ScreenTest, ABrokePlayerHearsWhyTheShopIsMissing) {
+    settings.extraRaceAnnouncements = true;
+    giveBike(1);
+    career.money = -4717;
+    script("press Down\nwait 10\npress Down\nwait 10\npress Down\nwait 10\npress Return\nwait 10\npress Escape\n"
+           "wait 5000\n");
+    EXPECT_THROW(mainMenu(), headless::ProgramEnded) << "Return on the closed shop stays in the menu";
+    const std::string closed =
+        "The shop is closed: your balance is -4,717 Tarvs. Win a race to earn Tarvs, and the shop opens again once "
+        "your balance is above 0.";
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Single race", "Start new tour", "Visit your hangar", closed,
+                                                  "Learn game sounds", "Options", "quit the game"}));
+    EXPECT_TRUE(test::wasSpoken(closed));
+}
+
+// Each explanation of the first list heard once: Return, the dialog closed,
+// Down to the next; the screen comes back to the item just explained.
+TEST_F(ScreenTest, LearnSoundsKeepsThePlaceAndHearsTheFirstListIn14Downs) {
+    settings.extraRaceAnnouncements = true;
+    std::string keys;
+    for (int item = 0; item < 15; ++item) {
+        if (item > 0) keys += "press Down\nwait 10\n";
+        keys += "press Return\nwait 10\npress Return\nwait 10\n";
+    }
+    script(keys + "press Escape\nwait 10\n");
+    Screen screen{ScreenKind::LearnSounds};
+    int explained = 0;
+    while (screen.kind == ScreenKind::LearnSounds) {
+        screen = learnSounds(screen);
+        if (screen.kind == ScreenKind::LearnSounds) ++explained;
+    }
+    EXPECT_EQ(explained, 15);
+    EXPECT_EQ(test::countSpokenContaining("Learn game sounds."), 1) << "the intro once";
+    EXPECT_TRUE(test::spokenContaining("It ticks in threes, high and harsh."));
+    EXPECT_EQ(headless::spoken().back(), "Red stop light") << "back on the last item explained";
+}
+
+TEST_F(ScreenTest, MoreSoundsOpensTheSecondListAndComesBackToIt) {
+    settings.extraRaceAnnouncements = true;
+    // End goes to "Return To main menu"; Up to "more sounds".
+    script("press End\nwait 10\npress Up\nwait 10\npress Return\nwait 10\n"
+           "press Down\nwait 10\npress Return\nwait 10\npress Return\nwait 10\n"
+           "press Escape\nwait 10\npress Escape\nwait 10\n");
+    std::vector<Screen> screens;
+    Screen screen{ScreenKind::LearnSounds};
+    while (screen.kind == ScreenKind::LearnSounds) {
+        screen = learnSounds(screen);
+        screens.push_back(screen);
+    }
+    ASSERT_EQ(screens.size(), 4u);
+    EXPECT_EQ(screens[0].text, "more");
+    EXPECT_EQ(screens[1].text, "more") << "the second list again, after the explanation";
+    EXPECT_EQ(screens[1].number, 2);
+    EXPECT_EQ(screens[2].text, "") << "Escape goes back to the first list";
+    EXPECT_EQ(screens[3].kind, ScreenKind::MainMenu);
+    EXPECT_TRUE(test::spokenContaining("this strained, buzzier sound"));
+    const std::vector<std::string> heard = headless::spoken();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "engine under strain"), heard.end());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "more sounds"), heard.end()) << "back on the item that opened it";
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(MenuSounds, LearnSoundsVariesTheMoveSoundAndKeepsOneLandingPerDialog) {
         std::string keys;
         for (int i = 0; i < 6; ++i) keys += "press Down\nwait 10\n";
         script(keys + "press Return\nwait 10\npress P\nwait 10\npress P\nwait 10\npress Return\n");
-        EXPECT_EQ(learnSounds().kind, ScreenKind::LearnSounds);
+        EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::LearnSounds);
         std::vector<std::string> moves, dialog;
         for (const std::string& name : namesPlayed()) {
             (name.rfind("menu4_move", 0) == 0 ? moves : dialog).push_back(name);
@@ -189,7 +189,7 @@ TEST_F(MenuSounds, PageDownInTheMainMenuIsWhatQuittingWrites) {
 
 TEST_F(MenuSounds, ALoopingDemonstrationStopsWhenItsDialogCloses) {
     script("press Return\nwait 200\npress Return\n");
-    EXPECT_EQ(learnSounds().kind, ScreenKind::LearnSounds);
+    EXPECT_EQ(learnSounds(Screen{ScreenKind::LearnSounds}).kind, ScreenKind::LearnSounds);
     const auto played = soundsPlayed();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0].name, "menu4_open.flac");

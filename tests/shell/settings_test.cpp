@@ -4,9 +4,10 @@
 #include <string>
 
 #include "app/settings.h"
+#include "audio/sound_pool.h"
 #include "state/globals.h"
+#include "platform/keys.h"
 #include "support/test_support.h"
-#include "ui/menu.h"
 
 namespace tarvex {
 namespace {
@@ -44,6 +45,84 @@ TEST(Settings, ReadsKeysWhateverTheirCaseCommentsGroupsAndJunk) {
         EXPECT_EQ(settings.musicVolume, c.musicVolume) << c.name;
         EXPECT_EQ(settings.skipReadDialogs, c.skipReadDialogs) << c.name;
     }
+}
+
+// The Options' keys: each broken value falls back to its own default with
+// nothing else lost, and start-up's clamps mend the rest.
+TEST(Settings, TheOptionsKeysFallBackOneByOneAndStartUpMendsTheRest) {
+    struct Case {
+        const char* name;
+        std::string content;
+        void (*expect)(const Settings& read);
+    };
+    const Case cases[] = {
+        {"a file of today", bom + "\r\nMusicVolume = -3\r\nSkipReadDialogs = 1\r\n",
+         [](const Settings& read) {
+             Settings today;
+             today.musicVolume = -3;
+             today.skipReadDialogs = 1;
+             EXPECT_EQ(read, today);
+         }},
+        {"volumes", "BikeVolume = 3\nTrackVolume = x\nAmbienceVolume = 2.5\ninterfacevolume = -7\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.bikeVolume, 3);
+             EXPECT_EQ(read.trackVolume, 0);
+             EXPECT_EQ(read.ambienceVolume, 0);
+             EXPECT_EQ(read.interfaceVolume, -7);
+         }},
+        {"volumes clamped", "BikeVolume = 40\nTrackVolume = -31\nAmbienceVolume = -30\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.bikeVolume, groupVolumeLoudest);
+             EXPECT_EQ(read.trackVolume, groupVolumeOff);
+             EXPECT_EQ(read.ambienceVolume, -30);
+         }},
+        {"announcements off", "ExtraRaceAnnouncements = 0\n",
+         [](const Settings& read) { EXPECT_FALSE(read.extraRaceAnnouncements); }},
+        {"announcements broken", "ExtraRaceAnnouncements = 2\n",
+         [](const Settings& read) { EXPECT_TRUE(read.extraRaceAnnouncements); }},
+        {"music off", "MusicVolume = -4\nMusicOff = 1\n",
+         [](const Settings& read) { EXPECT_EQ(read.musicVolume, musicOff); }},
+        {"music below the quietest is not off", "MusicVolume = -11\nMusicOff = yes\n",
+         [](const Settings& read) { EXPECT_EQ(read.musicVolume, quietestMusic); }},
+        {"keys by name", "KeyFullThrottle = q\nKeyBrake = Nowhere\nKeyWeaponSlot10 = PageDown\nKeyMusicQuieter = Minus\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.raceKeys[size_t(RaceAction::FullThrottle)], key::Q);
+             EXPECT_EQ(read.raceKeys[size_t(RaceAction::Brake)], key::Space);
+             EXPECT_EQ(read.raceKeys[size_t(RaceAction::WeaponSlot1) + 9], key::PageDown);
+             EXPECT_EQ(read.raceKeys[size_t(RaceAction::MusicQuieter)], key::Minus);
+         }},
+        {"one key for two actions", "KeyFullThrottle = Z\nKeySpeedReport = A\n",
+         [](const Settings& read) { EXPECT_EQ(read.raceKeys, defaultRaceKeys()); }},
+        {"a key the game keeps", "KeyFire = F1\n",
+         [](const Settings& read) { EXPECT_EQ(read.raceKeys, defaultRaceKeys()); }},
+        {"speech", "SpeechRate = 300\nServerSpeechRate = -20\nSpeechVoice = English (America)\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.speechRate, 300);
+             EXPECT_EQ(read.serverSpeechRate, -20);
+             EXPECT_EQ(read.speechVoice, "English (America)");
+         }},
+        {"speech clamped", "SpeechRate = 9999\nServerSpeechRate = -400\nSpeechVoice = \x01\n",
+         [](const Settings& read) {
+             EXPECT_EQ(read.speechRate, fastestSpeechRate);
+             EXPECT_EQ(read.serverSpeechRate, -serverSpeechRateLimit);
+             EXPECT_EQ(read.speechVoice, "");
+         }},
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        test::writeFile("zodezaro.ini", c.content);
+        settings = Settings{};
+        readSettings();
+        clampSettings();
+        SCOPED_TRACE(c.name);
+        c.expect(settings);
+        // What is written reads back the same.
+        const Settings read = settings;
+        writeSettings();
+        readSettings();
+        EXPECT_EQ(settings, read);
+    }
+    settings = Settings{};
 }
 
 TEST(Settings, AMissingOrHugeFileIsReadAsFarAsItMakesSense) {

@@ -42,8 +42,9 @@ TempWorkDir::~TempWorkDir() {
 
 void resetPlatform(unsigned long long seed) { rides::resetPlatform(seed); }
 
-int runGame(const std::string& script, unsigned long long seed) {
+int runGame(const std::string& script, unsigned long long seed, bool hearing) {
     resetPlatform(seed);
+    headless::setHearing(hearing);
     std::string error;
     EXPECT_TRUE(headless::loadScript(script, error)) << error;
     try {

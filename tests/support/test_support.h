@@ -36,7 +36,9 @@ void resetPlatform(unsigned long long seed = 1);
 // script ran out first, gameReturned should the screen loop ever return.
 constexpr int scriptRanOut = -1;
 constexpr int gameReturned = -2;
-int runGame(const std::string& script, unsigned long long seed = 1);
+// With hearing, the events hold what the sound device plays ("voice", as
+// tarvex-sim --hear prints them).
+int runGame(const std::string& script, unsigned long long seed = 1, bool hearing = false);
 
 // A player story: the key script tests/stories/NAME.txt, which the tests run
 // in the game and the simulator runs from the command line.

@@ -220,6 +220,10 @@ void addRaceSounds(Catalogue& out) {
                        mix(w, chime({84, 79, 72}, 0.12, 0.6), long(samplesFor(0.5)), 0.8f);
                        return oneShot(w, -2);
                    }});
+    // The finish 50 squares ahead: a bright bell struck twice, told by its
+    // 2.5 and 3.15 kHz notes (the band the plan keeps for it), as loud as the
+    // track cues.
+    out.push_back({"finishcue.flac", [](Rng&) { return loudShot(chime({99, 103, 99, 103}, 0.14, 0.5), kTrackCueLufs); }});
     // A cooling strip: a steady airy hiss of 5.6-7.2 kHz, above the cues and
     // the temperature alarm even at its lowest pitch and still under 9 kHz at
     // its highest, so it carries in the band nothing else uses.

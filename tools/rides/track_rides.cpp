@@ -35,6 +35,7 @@ void resetPlatform(unsigned long long seed) {
     for (size_t pool = 0; pool < soundPools.size(); ++pool) clearPool(static_cast<int32_t>(pool), 1);
     for (int32_t pool : {0, 1}) setPoolPack(pool, "");
     soundPools.clear();
+    for (int32_t group = 0; group < soundGroupCount; ++group) setGroupVolume(static_cast<SoundGroup>(group), 0);
     clearSoundCache();
     headless::resetAudio();
     keyState.fill(0);

@@ -36,6 +36,7 @@ struct SaidText {
     int32_t end = 0;
     std::string text;
     size_t index = static_cast<size_t>(-1);  // its "speak" event in State::events, while kept there
+    int rateWpm = platform::gameSpeechRateWpm;
 };
 
 struct State {
@@ -69,6 +70,7 @@ struct State {
     // Speech on the speech-time model: the text being said, and the events
     // held back from the sink until its end or its cut is known.
     int speechRateWpm = platform::gameSpeechRateWpm;
+    int chosenRateWpm = 0;  // the rate the player chose in the Options (0: speechRateWpm)
     SaidText saying;
     bool holdingForSpeech = false;
     std::vector<Event> heldBack;

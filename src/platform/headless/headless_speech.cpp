@@ -2,6 +2,8 @@
 // synthesiser voice would take to say it, so a transcript tells what a
 // listener hears: how long each text lasts, and which were cut off by the
 // next and where.
+#include <algorithm>
+
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 #include "platform/speech.h"
@@ -27,6 +29,9 @@ bool sinkWaitsForSpeech() {
     const State& s = state();
     return s.sink && !s.commandSource;
 }
+
+// The rate of the simulated voice: the player's choice, else the simulator's.
+int rateInUse(const State& s) { return s.chosenRateWpm > 0 ? s.chosenRateWpm : s.speechRateWpm; }
 
 void markCut(Event& event, const std::string& heard) {
     event.fields.emplace_back("cut", "true");
@@ -57,11 +62,11 @@ void startSaying(Event& speakEvent) {
     State& s = state();
     cutSpeech();
     const std::string text = speakEvent.get("text");
-    const int32_t duration = platform::speechDurationMs(text, s.speechRateWpm);
+    const int32_t duration = platform::speechDurationMs(text, rateInUse(s));
     speakEvent.fields.emplace_back("dur", std::to_string(duration));
     speakEvent.numericFields.push_back("dur");
     if (duration <= 0) return;
-    s.saying = SaidText{true, s.clock, s.clock + duration, text, s.events.size()};
+    s.saying = SaidText{true, s.clock, s.clock + duration, text, s.events.size(), rateInUse(s)};
     s.holdingForSpeech = sinkWaitsForSpeech();
 }
 
@@ -69,7 +74,7 @@ void cutSpeech() {
     speechTimePassed();
     State& s = state();
     if (!s.saying.active) return;
-    const std::string heard = platform::heardPart(s.saying.text, s.clock - s.saying.start, s.speechRateWpm);
+    const std::string heard = platform::heardPart(s.saying.text, s.clock - s.saying.start, s.saying.rateWpm);
     if (s.saying.index < s.events.size()) markCut(s.events[s.saying.index], heard);
     if (s.holdingForSpeech && !s.heldBack.empty()) markCut(s.heldBack.front(), heard);
     tellHeard(s.clock, heard, s.clock - s.saying.start, true);
@@ -130,6 +135,12 @@ bool speechSpeaking() {
     const State& s = state();
     return s.saying.active && s.clock - s.saying.end < 0;
 }
+
+// The simulated voice is the game's own: it takes the game's rate; it has no
+// voices to choose from, and no speech server's rate to follow.
+void speechSetRates(int gameWordsPerMinute, int) { state().chosenRateWpm = std::max(gameWordsPerMinute, 0); }
+std::vector<std::string> speechVoices() { return {}; }
+void speechSetVoice(const std::string&) {}
 
 }  // namespace platform
 }  // namespace tarvex

@@ -29,6 +29,8 @@ using SpdSay = int (*)(SpdConnection*, int priority, const char* text);
 using SpdCancel = int (*)(SpdConnection*);
 using SpdClose = void (*)(SpdConnection*);
 using SpdSetNotificationOn = int (*)(SpdConnection*, int notification);
+using SpdGetVoiceRate = int (*)(SpdConnection*);
+using SpdSetVoiceRate = int (*)(SpdConnection*, int rate);
 // Threaded mode: the library reads the server's reports on a thread of its
 // own and calls the callbacks there.
 constexpr int spdModeThreaded = 1;
@@ -46,7 +48,25 @@ struct DispatcherApi {
     SpdCancel cancel = nullptr;
     SpdClose close = nullptr;
     SpdSetNotificationOn setNotificationOn = nullptr;
+    SpdGetVoiceRate getVoiceRate = nullptr;
+    SpdSetVoiceRate setVoiceRate = nullptr;
 };
+
+// The server's rate follows the player's choice as steps added to the rate
+// the connection started with (the player's own setting); a rate never
+// changed is never sent, so the server's setting stays untouched.
+struct ServerRate {
+    int base = 0;
+    bool sent = false;
+};
+
+void followRateChoice(SpdConnection* connection, const DispatcherApi& api, Channel& channel, ServerRate& rate) {
+    VoiceChoice choice;
+    if (!takeVoiceChoice(channel, choice) || api.setVoiceRate == nullptr) return;
+    if (choice.serverRateSteps == 0 && !rate.sent) return;
+    api.setVoiceRate(connection, std::clamp(rate.base + choice.serverRateSteps, -100, 100));
+    rate.sent = true;
+}
 
 // The callbacks carry no pointer of ours; there is one connection.
 std::atomic<Channel*> reportedChannel{nullptr};
@@ -85,10 +105,13 @@ void dispatcherWorker(Channel* channel, DispatcherApi api) {
     channel->wake.notify_all();
     if (connection == nullptr) return;
     askForReports(connection, api, channel);
+    ServerRate rate;
+    if (api.getVoiceRate != nullptr) rate.base = std::clamp(api.getVoiceRate(connection), -100, 100);
     bool cancel = false, hasText = false;
     std::string text;
     uint64_t generation = 0;
     while (nextRequest(*channel, cancel, hasText, text, generation)) {
+        followRateChoice(connection, api, *channel, rate);
         bool ok = true;
         if (cancel) ok = api.cancel(connection) == 0;
         int messageId = 0;
@@ -123,6 +146,8 @@ Channel* startDispatcher() {
         return nullptr;
     }
     findSymbol(library, "spd_set_notification_on", api.setNotificationOn);
+    findSymbol(library, "spd_get_voice_rate", api.getVoiceRate);
+    findSymbol(library, "spd_set_voice_rate", api.setVoiceRate);
     auto* channel = new Channel;
     std::thread(dispatcherWorker, channel, api).detach();
     std::unique_lock guard(channel->lock);

@@ -38,9 +38,18 @@ struct Speech {
     // The last text handed over: when, and how long it takes to say.
     int32_t outputStartMs = 0;
     int32_t outputLengthMs = 0;
+    VoiceChoice choice;
 };
 
 Speech speech;
+
+// Hands the player's choice to the backend's worker.
+void postVoiceChoice() {
+    if (speech.channel == nullptr) return;
+    std::lock_guard guard(speech.channel->lock);
+    speech.channel->choice = speech.choice;
+    speech.channel->choiceChanged = true;
+}
 
 void useSynthesizer() {
     speech.backend = Backend::None;
@@ -48,6 +57,7 @@ void useSynthesizer() {
     if (!speech.allowSynthesizer) return;
     speech.channel = startSynthesizer(speech.sampleRate);
     if (speech.channel != nullptr) speech.backend = Backend::Synthesizer;
+    postVoiceChoice();
 }
 
 // A dispatcher that stopped answering hands over to the synthesiser.
@@ -92,6 +102,14 @@ bool nextRequest(Channel& channel, bool& cancel, bool& hasText, std::string& tex
     return true;
 }
 
+bool takeVoiceChoice(Channel& channel, VoiceChoice& choice) {
+    std::lock_guard guard(channel.lock);
+    if (!channel.choiceChanged) return false;
+    channel.choiceChanged = false;
+    choice = channel.choice;
+    return true;
+}
+
 }  // namespace sdl
 
 using namespace sdl;
@@ -104,6 +122,7 @@ void speechLoad() {
     std::signal(SIGPIPE, SIG_IGN);
     speech.channel = startDispatcher();
     if (speech.channel != nullptr) speech.backend = Backend::Dispatcher;
+    postVoiceChoice();
 }
 
 void speechAllowSynthesizer(bool allow) {
@@ -141,8 +160,25 @@ void speechOutput(const std::string& text, bool interrupt) {
     }
     speech.channel->wake.notify_all();
     speech.outputStartMs = clockMs();
-    speech.outputLengthMs = speechDurationMs(
-        text, speech.backend == Backend::Dispatcher ? dispatcherRateWpm : gameSpeechRateWpm);
+    const int gameRate = speech.choice.gameRateWpm > 0 ? speech.choice.gameRateWpm : gameSpeechRateWpm;
+    speech.outputLengthMs =
+        speechDurationMs(text, speech.backend == Backend::Dispatcher ? dispatcherRateWpm : gameRate);
+}
+
+void speechSetRates(int gameWordsPerMinute, int serverRateSteps) {
+    speech.choice.gameRateWpm = gameWordsPerMinute;
+    speech.choice.serverRateSteps = serverRateSteps;
+    postVoiceChoice();
+}
+
+std::vector<std::string> speechVoices() {
+    if (speech.backend != Backend::Synthesizer) return {};
+    return synthesizerVoices();
+}
+
+void speechSetVoice(const std::string& name) {
+    speech.choice.voice = name;
+    postVoiceChoice();
 }
 
 bool speechSpeaking() {

@@ -15,6 +15,13 @@
 
 namespace tarvex::platform::sdl {
 
+// The player's choice of voice and rates (see speechSetRates).
+struct VoiceChoice {
+    int gameRateWpm = 0;
+    int serverRateSteps = 0;
+    std::string voice;
+};
+
 // The state the main thread and a worker share, under one lock.
 struct Channel {
     std::mutex lock;
@@ -41,11 +48,17 @@ struct Channel {
     bool samplesReady = false;
     uint64_t samplesGeneration = 0;
     std::vector<int16_t> samples;
+    // The player's choice, applied by the worker before its next text.
+    VoiceChoice choice;
+    bool choiceChanged = false;
 };
 
 // Waits for the next request; false when the worker is to stop. A text taken
 // marks the channel working until the worker clears it.
 bool nextRequest(Channel& channel, bool& cancel, bool& hasText, std::string& text, uint64_t& generation);
+
+// The player's choice, when it changed since the worker last took it.
+bool takeVoiceChoice(Channel& channel, VoiceChoice& choice);
 
 template <typename Function>
 bool findSymbol(void* library, const char* name, Function& function) {
@@ -66,6 +79,8 @@ bool dispatcherSpeaking(Channel& channel, bool estimateRunning);
 
 // A channel to the synthesiser, its sample rate set, or nullptr after a report.
 Channel* startSynthesizer(int& sampleRate);
+// The synthesiser's voices, by name, once it has started.
+const std::vector<std::string>& synthesizerVoices();
 // The last text handed over is still being rendered, waits to be played or
 // is playing.
 bool synthesizerSpeaking(Channel& channel);

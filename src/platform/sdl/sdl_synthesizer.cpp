@@ -18,6 +18,12 @@ using EspeakSetSynthCallback = void (*)(EspeakCallback);
 using EspeakSynth = int (*)(const void* text, size_t size, unsigned position, int positionType, unsigned endPosition,
                             unsigned flags, unsigned* uniqueId, void* userData);
 using EspeakSetParameter = int (*)(int parameter, int value, int relative);
+using EspeakSetVoiceByName = int (*)(const char* name);
+// The start of espeak-ng's voice record: its name comes first.
+struct EspeakVoice {
+    const char* name;
+};
+using EspeakListVoices = const EspeakVoice** (*)(void* spec);
 constexpr int espeakOutputSynchronous = 2;
 constexpr int espeakPositionCharacter = 1;
 constexpr int espeakCharsUtf8 = 1;
@@ -28,7 +34,22 @@ struct SynthesizerApi {
     EspeakSetSynthCallback setCallback = nullptr;
     EspeakSynth synth = nullptr;
     EspeakSetParameter setParameter = nullptr;
+    EspeakSetVoiceByName setVoiceByName = nullptr;
 };
+
+// espeak-ng starts with this voice.
+constexpr const char* defaultVoice = "en";
+
+std::vector<std::string> voices;
+
+// The player's choice of voice and rate; the voice first, as a new voice
+// brings its own rate.
+void followVoiceChoice(Channel& channel, const SynthesizerApi& api) {
+    VoiceChoice choice;
+    if (!takeVoiceChoice(channel, choice)) return;
+    if (api.setVoiceByName != nullptr) api.setVoiceByName(choice.voice.empty() ? defaultVoice : choice.voice.c_str());
+    api.setParameter(espeakParameterRate, choice.gameRateWpm > 0 ? choice.gameRateWpm : gameSpeechRateWpm, 0);
+}
 
 // The worker collects samples through espeak-ng's callback, which only ever
 // runs on that worker during a synth call.
@@ -48,6 +69,7 @@ void synthesizerWorker(Channel* channel, SynthesizerApi api) {
     bool cancel = false, hasText = false;
     std::string text;
     while (nextRequest(*channel, cancel, hasText, text, synthGeneration)) {
+        followVoiceChoice(*channel, api);
         if (!hasText || text.empty()) continue;
         std::vector<int16_t> samples;
         collected = &samples;
@@ -88,10 +110,21 @@ Channel* startSynthesizer(int& sampleRate) {
     }
     api.setCallback(collectSamples);
     api.setParameter(espeakParameterRate, gameSpeechRateWpm, 0);
+    findSymbol(library, "espeak_SetVoiceByName", api.setVoiceByName);
+    // The worker does not run yet: the library is the main thread's.
+    EspeakListVoices listVoices = nullptr;
+    voices.clear();
+    if (findSymbol(library, "espeak_ListVoices", listVoices) && api.setVoiceByName != nullptr) {
+        for (const EspeakVoice** voice = listVoices(nullptr); voice != nullptr && *voice != nullptr; ++voice) {
+            if ((*voice)->name != nullptr) voices.emplace_back((*voice)->name);
+        }
+    }
     auto* channel = new Channel;
     std::thread(synthesizerWorker, channel, api).detach();
     return channel;
 }
+
+const std::vector<std::string>& synthesizerVoices() { return voices; }
 
 bool synthesizerSpeaking(Channel& channel) {
     {
