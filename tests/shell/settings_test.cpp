@@ -190,7 +190,10 @@ TEST(Settings, SurviveBeingKilledWhileWriting) {
         500, 2000, 11,
         [] {
             for (int32_t volume = 1;; ++volume) {
+                // Music that is off is written as the quietest volume and
+                // MusicOff: every other volume is its own line.
                 settings.musicVolume = -(volume % 100000);
+                if (settings.musicVolume == musicOff) continue;
                 writeSettings();
             }
         },
