@@ -139,13 +139,22 @@ const char* rideEndName(RideEnd end) {
     return "";
 }
 
+namespace {
+
+// The bike standing on the ground at square x, engine idle: where a ride starts.
+void standStillAt(int32_t x) {
+    raceBike.x = x;
+    raceBike.y = 0;
+    raceBike.speed = 0;
+    raceBike.rpm = 0;
+    settleBike();
+}
+
+}  // namespace
+
 RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots) {
     Bike& b = raceBike;
-    b.x = from;
-    b.y = 0;
-    b.speed = 0;
-    b.rpm = 0;
-    settleBike();
+    standStillAt(from);
     headless::setKey(key::X, true);
     RideResult r;
     const int32_t end = headless::clock() + timeoutMs;
@@ -202,11 +211,7 @@ StopLight* lightAt(int32_t x) {
 
 LightStop stopForLight(int32_t from, int32_t lightX, int32_t decideAt, int32_t timeoutMs) {
     Bike& b = raceBike;
-    b.x = from;
-    b.y = 0;
-    b.speed = 0;
-    b.rpm = 0;
-    settleBike();
+    standStillAt(from);
     LightStop s;
     StopLight* light = lightAt(lightX);
     bool decided = false, braking = false;
