@@ -79,7 +79,7 @@ TEST(Autopilot, FinishesTheTourFromANewCareer) {
     ASSERT_TRUE(WIFEXITED(run.status)) << run.report;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.report;
     EXPECT_NE(run.report.find("career: tour finished yes"), std::string::npos) << run.report;
-    EXPECT_NE(run.report.find("track Skyfall Summit: "), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("track Crownfire Circuit: "), std::string::npos) << run.report;
     EXPECT_LT(worstCrashCluster(run.report), 5) << run.report;
 
     SoundLeakCheck leaks;
@@ -97,10 +97,11 @@ TEST(Autopilot, FinishesTheTourFromANewCareer) {
     // What the tour brings a player: the sounds the learn-the-sounds screen
     // teaches and the engineer's calls, each played at least once, and a
     // power trip. (bench/sound_census.sh counts what the ear heard over
-    // several careers.) Not yet on any track: the end of a long ramp and the
-    // calls for long ramps, dense series and a crooked fall onto a ramp; the
-    // engineer's remark after a crash is left to chance.
-    for (const char* sound : {"ramploop.flac", "rampdone.flac", "tiltalarm.flac", "wind.flac", "rfail.flac",
+    // several careers.) The engineer's call for a crooked fall onto a ramp
+    // needs a rider who leans too far, and the remark after a crash is left
+    // to chance.
+    for (const char* sound : {"ramploop.flac", "rampdown.flac", "rampdone.flac", "tiltalarm.flac", "wind.flac", "rfail.flac",
+                              "eng-rampwarn.flac", "eng-rampwarns.flac",
                               "sky_destroyerw.flac", "sky_destroyer.flac", "oindicate.flac", "vent.flac",
                               "stoplt1.flac", "stoplt2.flac", "stoplt3.flac", "eng-sd1.flac", "eng-sd2.flac",
                               "eng-sd3.flac", "eng-st2.flac", "eng-st3.flac", "eng-wall.flac",

@@ -1,5 +1,5 @@
-// A shortened soak: twenty minutes of virtual racing on every shipped track with
-// every plan of keys. The test program runs under LeakSanitizer, which fails
+// A shortened soak: four minutes of virtual racing for every shipped track,
+// on every track with every plan of keys. The test program runs under LeakSanitizer, which fails
 // it at the end for any leak the races left.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace tarvex::test {
 namespace {
 
-TEST(Soak, TwentyMinutesOfRacingEveryShippedTrackWithEveryPlan) {
+TEST(Soak, FourMinutesOfRacingForEveryShippedTrackWithEveryPlan) {
     TempWorkDir dir;
     for (const char* pack : {"sounds.dat", "map.dat"}) {
         std::filesystem::copy_file(std::filesystem::path(shippedPackDir()) / pack, pack);
@@ -29,7 +29,7 @@ TEST(Soak, TwentyMinutesOfRacingEveryShippedTrackWithEveryPlan) {
     ASSERT_EQ(tracks.size(), shippedTracks().size());
     for (const std::string& track : tracks) addTrack(track, 0, 0, 0);
 
-    const soak::Totals totals = soak::run(tracks, 20 * 60 * 1000);
+    const soak::Totals totals = soak::run(tracks, static_cast<int64_t>(tracks.size()) * 4 * 60 * 1000);
     EXPECT_GE(totals.races, 2 * static_cast<int64_t>(tracks.size()));
     EXPECT_GT(totals.finished, 0);
     EXPECT_GT(totals.left, 0);

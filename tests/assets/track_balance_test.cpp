@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -39,11 +40,29 @@ using rides::RideResult;
 using rides::rideFrom;
 using rides::stockBike;
 
+// Whether a track's lines turn away no bike but the heavy testerface 456,
+// and that one only where it brings long ramps or towers (from which the 456
+// falls back onto the ramp however it is tuned).
+bool onlyTheHeavyBikeTurnedAway(const std::vector<std::string>& away, bool bigRamps) {
+    for (const std::string& bike : away)
+        if (!bigRamps || bike.find("testerface 456") == std::string::npos) return false;
+    return true;
+}
+
+bool hasBigRamps(const TrackFile& track) {
+    std::istringstream lines(track.bytes);
+    for (std::string line; std::getline(lines, line);) {
+        int x1 = 0, x2 = 0, height = 0;
+        if (std::sscanf(line.c_str(), "ramp %d %d %d", &x1, &x2, &height) == 3 && (x2 - x1 > 4 || height > 2)) return true;
+    }
+    return false;
+}
+
 // Stock where admitted, else tuned; with the kit too where the track
-// recommends it. Every one is let in.
+// recommends it. Every one is let in, but the 456 where long ramps turn it away.
 std::vector<Bike> ridersOf(const TrackFile& track) {
     const auto [riders, away] = rides::ridersOf(track.name + ".mpp", track.bytes);
-    EXPECT_EQ(away, std::vector<std::string>{}) << track.name << " turns these away";
+    EXPECT_TRUE(onlyTheHeavyBikeTurnedAway(away, hasBigRamps(track))) << track.name << " turns these away";
     return riders;
 }
 
@@ -74,13 +93,15 @@ TEST_P(TrackCheck, EveryAdmittedBikePassesEveryObstacleAndEveryLight) {
     const TrackFile track = shippedTrack(GetParam());
     const rides::TrackReport report = rides::checkTrack(track.name + ".mpp", track.bytes);
     EXPECT_FALSE(report.trapped()) << rides::reportText(report);
-    EXPECT_EQ(report.turnedAway, std::vector<std::string>{}) << rides::reportText(report);
-    EXPECT_GE(report.riders.size(), 4u) << rides::reportText(report);
+    EXPECT_TRUE(onlyTheHeavyBikeTurnedAway(report.turnedAway, hasBigRamps(track))) << rides::reportText(report);
+    EXPECT_GE(report.riders.size(), 3u) << rides::reportText(report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TrackCheck,
                          ::testing::Values("Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
-                                           "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit"),
+                                           "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit",
+                                           "Longmire Dunes", "Anvil Steps", "Ironback Viaduct", "Stormcrest Ridge",
+                                           "Lanternfall Junction", "Crownfire Circuit"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -91,7 +112,9 @@ TEST(TrackBalance, EveryShippedTrackIsRidden) {
     std::set<std::string> names;
     for (const TrackFile& track : shippedTracks()) names.insert(track.name);
     EXPECT_EQ(names, (std::set<std::string>{"Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
-                                            "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit"}));
+                                            "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit",
+                                            "Longmire Dunes", "Anvil Steps", "Ironback Viaduct", "Stormcrest Ridge",
+                                            "Lanternfall Junction", "Crownfire Circuit"}));
 }
 
 // What every rider above can do with X held from the shortest run-up a crash
@@ -101,6 +124,13 @@ TEST(TrackBalance, EveryShippedTrackIsRidden) {
 struct Reach {
     int32_t longestRamp = 2;   // squares from a ramp's first to its last
     int32_t tallestRamp = 2;
+    // Where the heavy bike is turned away, and ridden by the checker with
+    // every other rider: long ramps (a lean in the air carries the bike past
+    // their end), towers, and ramps in threes close enough for the
+    // engineer's series call.
+    int32_t longRampFrom = 5, longRampTo = 6;
+    int32_t towerWidest = 1, towerTallest = 14;
+    int32_t closeRamps = 15;   // starts this close form a step: only its first needs the free run-up
     int32_t barrierAt = 3;     // squares after a ramp's first square where a barrier may stand...
     int32_t barrierTop = 1;    // ...this high at most: every jump passes there at 3 or higher
     int32_t highestJump = 20;  // no jump, from any run-up, goes higher
@@ -145,6 +175,12 @@ TEST(TrackBalance, EveryRiderReachesTheFiguresTheTracksAreBuiltTo) {
 // shipped tracks, measured against the figures above.
 TEST(TrackBalance, EveryTrackKeepsItsObstaclesWithinEveryRidersReach) {
     for (const TrackFile& track : shippedTracks()) {
+        const auto [riders, away] = rides::ridersOf(track.name + ".mpp", track.bytes);
+        const bool bigRampsAllowed =
+            std::any_of(away.begin(), away.end(), [](const std::string& b) { return b.find("testerface 456") != std::string::npos; });
+        // The run-up a crash leaves the slowest-accelerating rider the track lets in.
+        int32_t runUp = 0;
+        for (const Bike& rider : riders) runUp = std::max(runUp, static_cast<int32_t>(std::ceil(rider.accelTime * 0.06 + 4)));
         for (unsigned seed = 1; seed <= 5; ++seed) {  // random heights drawn anew
             loadForRide(stockBike(0), track.name + ".mpp", track.bytes, seed);
             std::vector<Ramp> inUse;
@@ -154,10 +190,16 @@ TEST(TrackBalance, EveryTrackKeepsItsObstaclesWithinEveryRidersReach) {
             const auto at = [&](int32_t x) { return track.name + " at square " + std::to_string(x); };
             for (size_t i = 0; i < inUse.size(); ++i) {
                 const Ramp& ramp = inUse[i];
-                EXPECT_LE(ramp.x2 - ramp.x1, reach.longestRamp) << at(ramp.x1) << ": ramp too long";
-                EXPECT_LE(ramp.height, reach.tallestRamp) << at(ramp.x1) << ": ramp too tall";
+                const int32_t length = ramp.x2 - ramp.x1;
+                const bool shortRamp = length <= reach.longestRamp && ramp.height <= reach.tallestRamp;
+                const bool longRamp =
+                    length >= reach.longRampFrom && length <= reach.longRampTo && ramp.height <= reach.tallestRamp;
+                const bool tower = length <= reach.towerWidest && ramp.height <= reach.towerTallest;
+                EXPECT_TRUE(shortRamp || (bigRampsAllowed && (longRamp || tower)))
+                    << at(ramp.x1) << ": a ramp of " << length << " by " << ramp.height << " no rider is sure to clear";
+                const bool inAStep = i > 0 && ramp.x1 - inUse[i - 1].x1 <= reach.closeRamps && length <= reach.longestRamp;
                 const int32_t free = ramp.x1 - (i == 0 ? 0 : inUse[i - 1].x2 + 1);
-                EXPECT_GE(free, reach.longestRunUp + 4) << at(ramp.x1) << ": too short a run-up after a crash";
+                if (!inAStep) EXPECT_GE(free, runUp + 4) << at(ramp.x1) << ": too short a run-up after a crash";
                 for (const TerrainRegion& region : terrainRegions) {
                     if (region.surface != "mud") continue;
                     EXPECT_TRUE(region.x2 < ramp.x1 - reach.longestRunUp || region.x1 > ramp.x2)

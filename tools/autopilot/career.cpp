@@ -157,8 +157,9 @@ std::string Career::choose(const std::function<bool(const std::string&)>& wanted
     takeSpeech(sim_);
     sim_.run("press Home");
     std::string previous;
-    // Each label is waited for until it has been said.
-    for (int i = 0; i < 400 && !sim_.ended(); ++i) {
+    // Each label is waited for until it has been said (a long list of long
+    // labels takes minutes).
+    for (int i = 0; i < 4000 && !sim_.ended(); ++i) {
         sim_.run("wait " + std::to_string(pauseMs));
         const std::vector<std::string> texts = takeSpeech(sim_);
         if (texts.empty()) continue;

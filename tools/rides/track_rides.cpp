@@ -152,6 +152,23 @@ void standStillAt(int32_t x) {
 
 }  // namespace
 
+int32_t leanFor(int32_t x) {
+    // Nose up while a long ramp's end is still ahead (more lift rising, a
+    // slower fall, so the bike carries past the end), level otherwise.
+    for (const Ramp& r : ramps) {
+        if (r.x2 <= 0 || r.x2 - r.x1 <= 4) continue;
+        if (r.x1 - x <= 30 && r.x2 - x > 1) return -4;
+    }
+    return 0;
+}
+
+void holdLean() {
+    const Bike& b = raceBike;
+    const int32_t target = b.airborne != 0 && b.crashed == 0 ? leanFor(b.x) : 0;
+    headless::setKey(key::Left, b.airborne != 0 && b.tilt > target);
+    headless::setKey(key::Right, b.airborne != 0 && b.tilt < target);
+}
+
 RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots) {
     Bike& b = raceBike;
     standStillAt(from);
@@ -164,6 +181,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots
             const int32_t distance = barrierAhead(b.x, b.y);
             headless::setKey(key::V, distance >= 0 && distance <= b.weapons[0].range);
         }
+        holdLean();
         racePass();
         r.topHeight = std::max(r.topHeight, b.y);
         r.x = b.x;
@@ -190,6 +208,8 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots
     }
     headless::setKey(key::X, false);
     headless::setKey(key::V, false);
+    headless::setKey(key::Left, false);
+    headless::setKey(key::Right, false);
     return r;
 }
 
@@ -232,6 +252,7 @@ LightStop stopForLight(int32_t from, int32_t lightX, int32_t decideAt, int32_t t
         const bool waiting = braking && light->state != stopLightGreen;
         headless::setKey(key::X, !waiting);
         headless::setKey(key::Space, waiting);
+        holdLean();
         racePass();
         s.x = b.x;
         if (currentRace.fatalCause != FatalCause::None) {
@@ -249,6 +270,8 @@ LightStop stopForLight(int32_t from, int32_t lightX, int32_t decideAt, int32_t t
     }
     headless::setKey(key::X, false);
     headless::setKey(key::Space, false);
+    headless::setKey(key::Left, false);
+    headless::setKey(key::Right, false);
     return s;
 }
 
@@ -264,12 +287,15 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
         for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
         headless::setKey(key::Space, stop);
+        holdLean();
         racePass();
         if (raceBike.crashed != 0 && !wasCrashed) ++run.crashes;
         wasCrashed = raceBike.crashed != 0;
     }
     headless::setKey(key::X, false);
     headless::setKey(key::Space, false);
+    headless::setKey(key::Left, false);
+    headless::setKey(key::Right, false);
     run.finished = currentRace.finished && currentRace.fatalCause == FatalCause::None && raceBike.redLights <= 2;
     run.ms = headless::clock() - start;
     run.score = currentRace.score;
