@@ -80,6 +80,10 @@ TEST(Autopilot, FinishesTheTourFromANewCareer) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.report;
     EXPECT_NE(run.report.find("career: tour finished yes"), std::string::npos) << run.report;
     EXPECT_NE(run.report.find("track Crownfire Circuit: "), std::string::npos) << run.report;
+    // Bastion Run's walls only fall to a weapon, which no testerface can carry:
+    // the rider bought a second bike, one with a weapon slot.
+    EXPECT_NE(run.report.find("track Bastion Run: attempts"), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find(", bike the testerface"), std::string::npos) << run.report;
     EXPECT_LT(worstCrashCluster(run.report), 5) << run.report;
 
     SoundLeakCheck leaks;

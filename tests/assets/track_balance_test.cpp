@@ -40,15 +40,6 @@ using rides::RideResult;
 using rides::rideFrom;
 using rides::stockBike;
 
-// Whether a track's lines turn away no bike but the heavy testerface 456,
-// and that one only where it brings long ramps or towers (from which the 456
-// falls back onto the ramp however it is tuned).
-bool onlyTheHeavyBikeTurnedAway(const std::vector<std::string>& away, bool bigRamps) {
-    for (const std::string& bike : away)
-        if (!bigRamps || bike.find("testerface 456") == std::string::npos) return false;
-    return true;
-}
-
 bool hasBigRamps(const TrackFile& track) {
     std::istringstream lines(track.bytes);
     for (std::string line; std::getline(lines, line);) {
@@ -58,11 +49,34 @@ bool hasBigRamps(const TrackFile& track) {
     return false;
 }
 
+// A wall: a barrier taller than any jump, which only a weapon brings down.
+bool hasWalls(const TrackFile& track) {
+    std::istringstream lines(track.bytes);
+    for (std::string line; std::getline(lines, line);) {
+        int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        if (std::sscanf(line.c_str(), "barrier %d %d %d %d", &x1, &x2, &y1, &y2) == 4 && y2 > 1) return true;
+    }
+    return false;
+}
+
+// Whether every bike a track's lines turn away is turned away for a reason
+// the track brings: the heavy testerface 456 where long ramps or towers are
+// (it falls back onto the ramp however it is tuned), the testerfaces, which
+// have no weapon slot, where walls stand.
+bool onlyBikesItCannotTakeTurnedAway(const std::vector<std::string>& away, const TrackFile& track) {
+    for (const std::string& bike : away) {
+        const bool heavy = bike.find("testerface 456") != std::string::npos && hasBigRamps(track);
+        const bool unarmed = bike.find("testerface") != std::string::npos && hasWalls(track);
+        if (!heavy && !unarmed) return false;
+    }
+    return true;
+}
+
 // Stock where admitted, else tuned; with the kit too where the track
-// recommends it. Every one is let in, but the 456 where long ramps turn it away.
+// recommends it. Every one is let in, but where the track cannot take it.
 std::vector<Bike> ridersOf(const TrackFile& track) {
     const auto [riders, away] = rides::ridersOf(track.name + ".mpp", track.bytes);
-    EXPECT_TRUE(onlyTheHeavyBikeTurnedAway(away, hasBigRamps(track))) << track.name << " turns these away";
+    EXPECT_TRUE(onlyBikesItCannotTakeTurnedAway(away, track)) << track.name << " turns these away";
     return riders;
 }
 
@@ -93,15 +107,15 @@ TEST_P(TrackCheck, EveryAdmittedBikePassesEveryObstacleAndEveryLight) {
     const TrackFile track = shippedTrack(GetParam());
     const rides::TrackReport report = rides::checkTrack(track.name + ".mpp", track.bytes);
     EXPECT_FALSE(report.trapped()) << rides::reportText(report);
-    EXPECT_TRUE(onlyTheHeavyBikeTurnedAway(report.turnedAway, hasBigRamps(track))) << rides::reportText(report);
-    EXPECT_GE(report.riders.size(), 3u) << rides::reportText(report);
+    EXPECT_TRUE(onlyBikesItCannotTakeTurnedAway(report.turnedAway, track)) << rides::reportText(report);
+    EXPECT_GE(report.riders.size(), 2u) << rides::reportText(report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TrackCheck,
                          ::testing::Values("Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
                                            "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit",
                                            "Longmire Dunes", "Anvil Steps", "Ironback Viaduct", "Stormcrest Ridge",
-                                           "Lanternfall Junction", "Crownfire Circuit"),
+                                           "Lanternfall Junction", "Bastion Run", "Crownfire Circuit"),
                          [](const auto& info) {
                              std::string name = info.param;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -114,7 +128,7 @@ TEST(TrackBalance, EveryShippedTrackIsRidden) {
     EXPECT_EQ(names, (std::set<std::string>{"Copperhead Training Fields", "Rustwater Quarry", "Saltmarsh Causeway",
                                             "Frostline Pass", "Cinder Ridge Works", "Skyfall Summit",
                                             "Longmire Dunes", "Anvil Steps", "Ironback Viaduct", "Stormcrest Ridge",
-                                            "Lanternfall Junction", "Crownfire Circuit"}));
+                                            "Lanternfall Junction", "Bastion Run", "Crownfire Circuit"}));
 }
 
 // What every rider above can do with X held from the shortest run-up a crash
@@ -211,12 +225,16 @@ TEST(TrackBalance, EveryTrackKeepsItsObstaclesWithinEveryRidersReach) {
                     if (x >= ramp.x1 && x - ramp.x1 <= within) return true;
                 return false;
             };
+            // Every rider carries a weapon where walls stand (the testerfaces, without a slot, are turned away).
+            const bool armed = hasWalls(track);
             for (const Barrier& barrier : barriers) {
                 if (barrier.x2 <= 0) continue;
                 bool flownOver = false;
                 for (const Ramp& ramp : inUse) flownOver = flownOver || barrier.x1 == ramp.x1 + reach.barrierAt;
-                EXPECT_TRUE(flownOver && barrier.y1 == 0 && barrier.y2 <= reach.barrierTop)
-                    << at(barrier.x1) << ": a barrier no jump is sure to fly over";
+                // A wall: taller than any jump and far from every ramp, so no jump carries a bike past it.
+                const bool wall = armed && barrier.y1 == 0 && barrier.y2 >= reach.highestJump + 2 && !rampBefore(barrier.x1, 100);
+                EXPECT_TRUE((flownOver && barrier.y1 == 0 && barrier.y2 <= reach.barrierTop) || wall)
+                    << at(barrier.x1) << ": a barrier no jump is sure to fly over, nor a wall";
             }
             // A destroyer is hit only at its very height.
             for (const SkyDestroyer& destroyer : skyDestroyers) {
@@ -270,7 +288,9 @@ TEST(TrackBalance, NoLongEmptyStretchAfterTheFirstTrack) {
 // A new career with the least money a start can give buys the first bike;
 // before each track of the tour it buys what that track asks for, in the
 // shop at the shop's prices (the kit at its dearest draw), then wins the
-// track twice with X held, braking only for stop lights.
+// track twice with X held, braking only for stop lights. Where no upgrade
+// gets its bike in, it buys the cheapest bike that can be tuned to what the
+// track asks, and the weapon where walls stand.
 TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
     const std::vector<TrackFile> tracks = tour();
     ASSERT_GE(tracks.size(), 6u);
@@ -294,11 +314,37 @@ TEST(TourEconomy, TwoWinsOnEachTrackPayForWhatTheNextTrackAsks) {
     };
     buy("the testerface 123", tracks[0].name);
     for (const TrackFile& track : tracks) {
+        const std::string file = track.name + ".mpp";
+        const Bike owned = currentBike;  // the loader races currentBike: asking must not tune it
+        const bool tunable = admits(rides::tunedFor(owned, track.bytes, false), file, track.bytes);
+        currentBike = owned;
+        if (!tunable) {
+            const auto [riders, away] = rides::ridersOf(file, track.bytes);
+            ASSERT_FALSE(riders.empty()) << track.name;
+            const Bike* cheapest = nullptr;
+            for (const Bike& rider : riders) {
+                const auto price = [](const Bike& b) {
+                    for (const Upgrade& u : upgradeList)
+                        if (u.key == b.name) return u.basePrice;
+                    return int32_t{0};
+                };
+                if (cheapest == nullptr || price(rider) < price(*cheapest)) cheapest = &rider;
+            }
+            buy(cheapest->name, track.name);
+            if (HasFatalFailure()) return;
+            std::printf("%-28s buys %s, balance %6d\n", track.name.c_str(), cheapest->name.c_str(), career.money);
+        }
         for (const std::string& key : purchasesFor(currentBike, track.bytes, false)) {
             buy(key, track.name);
             if (HasFatalFailure()) return;
         }
-        const std::string file = track.name + ".mpp";
+        if (hasWalls(track) && currentBike.weapons[0].name.empty()) {
+            if (weaponCatalogue.empty()) initWeapons();
+            ASSERT_LE(weaponCatalogue.front().price, career.money) << "before " << track.name << ": the weapon";
+            ASSERT_TRUE(installWeapon(weaponCatalogue.front().name)) << track.name;
+            std::printf("%-28s buys the %s, balance %6d\n", track.name.c_str(), weaponCatalogue.front().name.c_str(),
+                        career.money);
+        }
         ASSERT_TRUE(admits(currentBike, file, track.bytes)) << track.name << " turns away " << describe(currentBike);
         for (unsigned win = 1; win <= 2; ++win) {
             loadForRide(currentBike, file, track.bytes, win);

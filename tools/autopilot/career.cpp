@@ -47,6 +47,23 @@ std::string labelName(const std::string& label) {
 
 enum class Where { Race, MainMenu, Ended };
 
+// A bike the shop sells, with the limits its stats (Tab) name.
+struct BikeOffer {
+    std::string name;
+    long long price = -1;
+    double speedLimit = 0;  // top speed, tunable to
+    double accelLimit = 0;  // acceleration time, tunable to
+    bool slot = false;      // a weapon slot
+};
+
+// The number after the first "tunable to " that follows what.
+double tunableTo(const std::string& stats, const std::string& what) {
+    const size_t at = stats.find(what);
+    if (at == std::string::npos) return 0;
+    const size_t to = stats.find("tunable to ", at);
+    return to == std::string::npos ? 0 : std::atof(stats.c_str() + to + 11);
+}
+
 class Career {
 public:
     Career(Simulator& sim, const Options& options) : sim_(sim), options_(options) {}
@@ -66,6 +83,9 @@ private:
     void weapons(bool mayBuy);
     void weaponShop(bool mayBuy);
     bool buyFrom(const std::string& category, const std::function<bool(const std::string&, long long)>& wanted);
+    const std::vector<BikeOffer>& bikeOffers();
+    const BikeOffer* offer(const std::string& name);
+    const BikeOffer* betterBike();
     void raceAndRecord(const std::string& track);
     void record(const std::string& track, const RaceResult& result);
     void playTour();
@@ -86,6 +106,8 @@ private:
     bool hasSlot_ = false;
     bool hasWeapon_ = false;
     bool barriersMet_ = false;
+    bool needsBike_ = false;  // the track asks what no upgrade gives this bike
+    std::vector<BikeOffer> offers_;
     long long bikePrice_ = 0;
     int races_ = 0;
 };
@@ -199,9 +221,10 @@ void Career::closeDialogs() {
 bool Career::buyFrom(const std::string& category, const std::function<bool(const std::string&, long long)>& wanted) {
     if (!chooseItem(category)) return false;
     sim_.run("wait 400");
+    // Every label is asked about, also one the money does not reach.
     const std::string bought = choose([&](const std::string& label) {
         const long long price = labelPrice(label);
-        return price > 0 && report_.money >= price && wanted(labelName(label), price);
+        return price > 0 && wanted(labelName(label), price) && report_.money >= price;
     });
     if (bought.empty()) {
         closeDialogs();  // an empty list says so in a dialog
@@ -221,12 +244,75 @@ bool Career::buyFrom(const std::string& category, const std::function<bool(const
     if (category == "Purchase a new bike") {
         hasBike_ = true;
         hasWeapon_ = false;
+        needsBike_ = false;
         bikePrice_ = labelPrice(bought);
         report_.bike = labelName(bought);
     }
     if (category == "install or service weapons.") hasWeapon_ = true;
     if (options_.verbose) std::fprintf(stderr, "bought %s\n", bought.c_str());
     return true;
+}
+
+// The bikes the shop sells, each with what Tab says of it; read once (the
+// models do not change). In the shop's category menu before and after.
+const std::vector<BikeOffer>& Career::bikeOffers() {
+    if (!offers_.empty() || !chooseItem("Purchase a new bike")) return offers_;
+    sim_.run("wait 400");
+    choose([&](const std::string& label) {
+        BikeOffer bike{.name = labelName(label), .price = labelPrice(label)};
+        if (bike.price <= 0) return false;
+        sim_.run("press Tab");
+        for (int waited = 0; waited < 600 && !sim_.ended(); ++waited) {  // the stats take some 20 s to say
+            sim_.run("wait 100");
+            bool heard = false;
+            for (const std::string& text : takeSpeech(sim_)) {
+                if (!contains(text, "tunable to")) continue;
+                bike.speedLimit = tunableTo(text, "top speed ");
+                bike.accelLimit = tunableTo(text, "acceleration time ");
+                bike.slot = !contains(text, "no weapon slots");
+                heard = true;
+            }
+            if (heard) break;
+        }
+        offers_.push_back(bike);
+        return false;
+    });
+    closeDialogs();
+    sim_.run("press Escape");
+    sim_.run("wait 400");
+    takeSpeech(sim_);
+    if (options_.verbose) {
+        for (const BikeOffer& b : offers_)
+            std::fprintf(stderr, "offer %s: %lld, top speed to %.0f, acceleration to %.0f, %s\n", b.name.c_str(), b.price,
+                         b.speedLimit, b.accelLimit, b.slot ? "weapon slot" : "no slot");
+    }
+    return offers_;
+}
+
+const BikeOffer* Career::offer(const std::string& name) {
+    for (const BikeOffer& b : offers_)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+// The cheapest bike that gives what the current one lacks for good: more top
+// speed or a quicker acceleration than its limits, where the track asked for
+// them, and a weapon slot where a barrier stopped it.
+const BikeOffer* Career::betterBike() {
+    bikeOffers();
+    const BikeOffer* current = offer(report_.bike);
+    if (current == nullptr) return nullptr;
+    const bool speed = std::find(needs_.begin(), needs_.end(), "Install a new transmission") != needs_.end();
+    const bool accel = std::find(needs_.begin(), needs_.end(), "Upgrade engine tork") != needs_.end();
+    const BikeOffer* best = nullptr;
+    for (const BikeOffer& b : offers_) {
+        if (speed && b.speedLimit <= current->speedLimit) continue;
+        if (accel && b.accelLimit >= current->accelLimit) continue;
+        if (barriersMet_ && !hasSlot_ && !b.slot) continue;
+        if (&b == current || (!speed && !accel && !(barriersMet_ && !hasSlot_))) continue;
+        if (best == nullptr || b.price < best->price) best = &b;
+    }
+    return best;
 }
 
 // In the shop's category menu: whether the bike has weapon slots (the menu
@@ -277,21 +363,45 @@ void Career::shop() {
     if (!chooseItem("Enter the shop")) return;
     awaitSpeech("Welcome to the shop!", 3000);
     sim_.run("wait 2600");
-    // A better bike when it can be paid (the pricier bikes carry weapons).
-    buyFrom("Purchase a new bike", [&](const std::string&, long long price) {
-        if (!hasBike_) return true;  // the list runs cheapest first: the last affordable is the best
-        return price > bikePrice_ && (barriersMet_ || needs_.empty());
-    });
-    if (!hasBike_) {
-        // Took the cheapest; a pricier one when affordable.
-        buyFrom("Purchase a new bike", [&](const std::string&, long long price) { return price > bikePrice_; });
+    if (needsBike_) {
+        // The bike that gives what this one cannot have, once it can be paid.
+        if (const BikeOffer* target = betterBike()) {
+            const std::string name = target->name;
+            if (report_.money >= target->price) {
+                buyFrom("Purchase a new bike", [&](const std::string& label, long long) { return label == name; });
+            }
+        }
+    } else {
+        // A better bike when it can be paid: pricier, tunable at least as far
+        // as this one, with a weapon slot where a barrier stopped the bike.
+        if (hasBike_) bikeOffers();
+        buyFrom("Purchase a new bike", [&](const std::string& name, long long price) {
+            if (!hasBike_) return true;  // the list runs cheapest first: the last affordable is the best
+            if (price <= bikePrice_ || !(barriersMet_ || needs_.empty())) return false;
+            const BikeOffer* candidate = offer(name);
+            const BikeOffer* current = offer(report_.bike);
+            if (candidate == nullptr || current == nullptr) return true;
+            return candidate->speedLimit >= current->speedLimit && candidate->accelLimit <= current->accelLimit &&
+                   (!barriersMet_ || candidate->slot);
+        });
+        if (!hasBike_) {
+            // Took the cheapest; a pricier one when affordable.
+            buyFrom("Purchase a new bike", [&](const std::string&, long long price) { return price > bikePrice_; });
+        }
     }
     weapons(true);
     for (const std::string& need : needs_) {
-        buyFrom("Upgrade your bike", [&](const std::string& name, long long) { return name == need; });
+        bool offered = false;
+        buyFrom("Upgrade your bike", [&](const std::string& name, long long) {
+            offered = offered || name == need;
+            return name == need;
+        });
+        // Not sold any more: the bike is at its model's limit.
+        if (!offered && hasBike_) needsBike_ = true;
     }
-    // Spare money goes into speed and pull, unless it is kept for a bike with a weapon.
-    if (!(barriersMet_ && !hasWeapon_)) {
+    // Spare money goes into speed and pull, unless it is kept for a new bike,
+    // or for a weapon where a barrier stopped the bike or the bike has a slot.
+    if (!needsBike_ && !((barriersMet_ || hasSlot_) && !hasWeapon_)) {
         for (const char* upgrade : {"Install a new transmission", "Upgrade engine tork", "Upgrade engine ion core"}) {
             buyFrom("Upgrade your bike", [&](const std::string& name, long long) { return name == upgrade; });
         }

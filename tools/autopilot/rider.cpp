@@ -110,6 +110,7 @@ private:
     int32_t crashHeardAt_ = -1, engineHeardAt_ = -1;  // when the crash and the engine were last heard to start
     int32_t firedAt_ = -100000;  // when V was last held  // when the position report now awaited was asked for; -1 none
     int redLightsPassed_ = 0;
+    bool easeHeard_ = false;  // the engineer called a crooked fall in this flight
 };
 
 }  // namespace
@@ -279,7 +280,11 @@ void Rider::listen() {
 
 void Rider::hearStarted(const Voice& voice) {
     const double dx = squaresAhead(voice);
-    if (voice.name == "crash.flac") {
+    if (voice.name == "tiltalarm.flac") {
+        easeHeard_ = false;  // a new flight
+    } else if (voice.name == "eng-nosink.flac") {
+        easeHeard_ = true;
+    } else if (voice.name == "crash.flac") {
         result_.crashSquares.push_back(static_cast<int>(x()));
         if (verbose_) std::fprintf(stderr, "  crash at %d (t %d)\n", static_cast<int>(x()), sim_.now);
         // A report asked for before the crash is said after it: the crash
@@ -387,9 +392,12 @@ int Rider::targetTilt() const {
         return -4;                                                   // stay over it
     }
     // Over a long ramp whose end is still ahead, the nose goes up: more lift
-    // rising, a slower fall.
+    // rising, a slower fall. The rider leans back hard at first and eases to
+    // four steps, the most a bike may touch a ramp with, when the engineer
+    // calls the crooked fall or the ramp's end is near.
     for (const auto& [number, voice] : sim_.voices) {
-        if (voice.name == "rampdown.flac" && squaresAhead(voice) > 1.5 && squaresAhead(voice) < 30) return -4;
+        if (voice.name != "rampdown.flac" || squaresAhead(voice) <= 1.5 || squaresAhead(voice) >= 30) continue;
+        return easeHeard_ || squaresAhead(voice) < 6 ? -4 : -6;
     }
     return 0;
 }

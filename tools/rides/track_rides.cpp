@@ -279,6 +279,8 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     RaceRun run;
     const int32_t start = headless::clock();
     bool wasCrashed = false;
+    const bool armed = !raceBike.weapons[0].name.empty();
+    if (armed) kept.selectedWeapon = 0;
     while (headless::clock() - start < timeoutMs && currentRace.fatalCause == FatalCause::None && !currentRace.finished) {
         bool stop = false;
         for (const StopLight& light : stopLights)
@@ -287,6 +289,10 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
         for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
         headless::setKey(key::Space, stop);
+        if (armed) {
+            const int32_t distance = barrierAhead(raceBike.x, raceBike.y);
+            headless::setKey(key::V, distance >= 0 && distance <= raceBike.weapons[0].range);
+        }
         holdLean();
         racePass();
         if (raceBike.crashed != 0 && !wasCrashed) ++run.crashes;
@@ -294,6 +300,7 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
     }
     headless::setKey(key::X, false);
     headless::setKey(key::Space, false);
+    headless::setKey(key::V, false);
     headless::setKey(key::Left, false);
     headless::setKey(key::Right, false);
     run.finished = currentRace.finished && currentRace.fatalCause == FatalCause::None && raceBike.redLights <= 2;

@@ -74,8 +74,9 @@ LightStop stopForLight(int32_t from, int32_t lightX, int32_t decideAt, int32_t t
 
 // A whole race from the start as a careful player rides it: X held, except
 // that the rider brakes and waits before a stop light that is not green
-// (heard by its tick) within 12 squares ahead, unless a bomb is beeping. Crashes and all, until the
-// finish, a fatal hazard or timeoutMs of race time.
+// (heard by its tick) within 12 squares ahead, unless a bomb is beeping; a
+// bike with a weapon fires at a standing barrier within its range. Crashes
+// and all, until the finish, a fatal hazard or timeoutMs of race time.
 struct RaceRun {
     bool finished = false;
     int32_t ms = 0;
