@@ -150,11 +150,9 @@ void standStillAt(int32_t x) {
     settleBike();
 }
 
-}  // namespace
-
+// Nose up while a long ramp's end is still ahead (more lift rising, a slower
+// fall, so the bike carries past the end), level otherwise.
 int32_t leanFor(int32_t x) {
-    // Nose up while a long ramp's end is still ahead (more lift rising, a
-    // slower fall, so the bike carries past the end), level otherwise.
     for (const Ramp& r : ramps) {
         if (r.x2 <= 0 || r.x2 - r.x1 <= 4) continue;
         if (r.x1 - x <= 30 && r.x2 - x > 1) return -4;
@@ -162,12 +160,26 @@ int32_t leanFor(int32_t x) {
     return 0;
 }
 
+// V held while a standing barrier is within the selected weapon's range.
+void fireAtBarriers() {
+    const int32_t distance = barrierAhead(raceBike.x, raceBike.y);
+    headless::setKey(key::V, distance >= 0 && distance <= raceBike.weapons[0].range);
+}
+
+// Every key a ride holds, let go when it ends.
+void releaseRideKeys() {
+    for (int k : {key::X, key::Space, key::V, key::Left, key::Right}) headless::setKey(k, false);
+}
+
+// The arrow keys held in the air on this pass for that lean; none on the ground.
 void holdLean() {
     const Bike& b = raceBike;
     const int32_t target = b.airborne != 0 && b.crashed == 0 ? leanFor(b.x) : 0;
     headless::setKey(key::Left, b.airborne != 0 && b.tilt > target);
     headless::setKey(key::Right, b.airborne != 0 && b.tilt < target);
 }
+
+}  // namespace
 
 RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots) {
     Bike& b = raceBike;
@@ -177,10 +189,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots
     const int32_t end = headless::clock() + timeoutMs;
     int32_t lastX = b.x;
     while (headless::clock() < end) {
-        if (shoots) {
-            const int32_t distance = barrierAhead(b.x, b.y);
-            headless::setKey(key::V, distance >= 0 && distance <= b.weapons[0].range);
-        }
+        if (shoots) fireAtBarriers();
         holdLean();
         racePass();
         r.topHeight = std::max(r.topHeight, b.y);
@@ -206,10 +215,7 @@ RideResult rideFrom(int32_t from, int32_t target, int32_t timeoutMs, bool shoots
             break;
         }
     }
-    headless::setKey(key::X, false);
-    headless::setKey(key::V, false);
-    headless::setKey(key::Left, false);
-    headless::setKey(key::Right, false);
+    releaseRideKeys();
     return r;
 }
 
@@ -268,10 +274,7 @@ LightStop stopForLight(int32_t from, int32_t lightX, int32_t decideAt, int32_t t
             break;
         }
     }
-    headless::setKey(key::X, false);
-    headless::setKey(key::Space, false);
-    headless::setKey(key::Left, false);
-    headless::setKey(key::Right, false);
+    releaseRideKeys();
     return s;
 }
 
@@ -289,20 +292,13 @@ RaceRun raceStoppingAtLights(int32_t timeoutMs) {
         for (const Bomb& bomb : bombs) stop = stop && !(bomb.x2 > 0 && bomb.armed == 1);
         headless::setKey(key::X, !stop);
         headless::setKey(key::Space, stop);
-        if (armed) {
-            const int32_t distance = barrierAhead(raceBike.x, raceBike.y);
-            headless::setKey(key::V, distance >= 0 && distance <= raceBike.weapons[0].range);
-        }
+        if (armed) fireAtBarriers();
         holdLean();
         racePass();
         if (raceBike.crashed != 0 && !wasCrashed) ++run.crashes;
         wasCrashed = raceBike.crashed != 0;
     }
-    headless::setKey(key::X, false);
-    headless::setKey(key::Space, false);
-    headless::setKey(key::V, false);
-    headless::setKey(key::Left, false);
-    headless::setKey(key::Right, false);
+    releaseRideKeys();
     run.finished = currentRace.finished && currentRace.fatalCause == FatalCause::None && raceBike.redLights <= 2;
     run.ms = headless::clock() - start;
     run.score = currentRace.score;

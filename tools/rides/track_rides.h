@@ -47,13 +47,11 @@ struct RideResult {
     int32_t lockoutX = -1;  // the last square the engine was locked out by heat on, or -1
 };
 
-// The lean a rider holds in the air at square x: nose up (-4) while a long
-// ramp (longer than 4 squares) ends ahead within 30 squares, else level; and
-// the arrow keys held for it on this pass (none on the ground).
-int32_t leanFor(int32_t x);
-void holdLean();
+// Every ride below leans as a rider does in the air: nose up, four steps of
+// Left, while a long ramp (longer than 4 squares) ends ahead within 30
+// squares, level otherwise.
 
-// From a standstill at square from, X held, leaning as holdLean does, until the bike stands on the
+// From a standstill at square from, X held, until the bike stands on the
 // ground past square target with both wheels down, crashes, hits a barrier,
 // meets a fatal hazard, or timeoutMs of race time pass. A rider that shoots
 // holds V too while a standing barrier is within its weapon's range.
