@@ -155,6 +155,27 @@ int32_t rampSizeNear(int32_t x) {
 }
 
 int32_t countRampStarts(int32_t from, int32_t to) {
+    // Only squares within 2 of a ramp's start can count one; every other
+    // square clears every ramp's mark. So the scan may skip whatever lies
+    // more than 3 squares before the first start or after the last one (a
+    // square there clears every mark, as the first or last square scanned
+    // does) and comes out the same: a huge reach (a bike thrown to a
+    // silly speed) costs nothing.
+    if (from > to) return 0;
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    for (const auto& ramp : ramps) {
+        if (ramp.x2 <= 0) continue;
+        first = std::min<int64_t>(first, int64_t{ramp.x1} - 3);
+        last = std::max<int64_t>(last, int64_t{ramp.x1} + 3);
+    }
+    if (first > last) return 0;  // no ramp in use
+    if (to < first || from > last) {
+        for (auto& ramp : ramps)
+            if (ramp.x2 > 0) ramp.counted = 0;
+        return 0;
+    }
+    from = static_cast<int32_t>(std::max<int64_t>(from, first));
+    to = static_cast<int32_t>(std::min<int64_t>(to, last));
     int32_t found = 0;
     for (int32_t square = from; square <= to; ++square) {
         for (auto& ramp : ramps) {

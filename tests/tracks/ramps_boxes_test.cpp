@@ -66,6 +66,20 @@ TEST_F(Ramps, ARampIsCountedOnceWhileTheScanStaysNearItsStart) {
     EXPECT_EQ(countRampStarts(131, 132), 0);
 }
 
+// A bike thrown to an absurd speed (a track whose boxes have negative sizes
+// speeds it up on every smash) looks that far ahead: the scan still ends at
+// once and counts as a scan square by square does.
+TEST_F(Ramps, AScanOfAnyReachEndsAtOnceAndCountsTheSame) {
+    addRamp(100, 110, 3);
+    addRamp(130, 140, 3);
+    EXPECT_EQ(countRampStarts(90, 99), 1);
+    EXPECT_EQ(countRampStarts(1000, INT32_MAX), 0);  // far past every ramp: the marks are cleared
+    EXPECT_EQ(countRampStarts(99, 101), 1);          // so the first ramp counts again
+    EXPECT_EQ(countRampStarts(INT32_MIN, INT32_MAX), 2);
+    EXPECT_EQ(countRampStarts(INT32_MIN, 97), 0);
+    EXPECT_EQ(countRampStarts(98, 98), 1);
+}
+
 TEST_F(Boxes, TheKindFollowsTheSizeUnlessGiven) {
     const struct {
         int32_t size;
