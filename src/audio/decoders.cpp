@@ -244,6 +244,10 @@ SharedAudio decodeWave(const uint8_t* bytes, size_t size) {
             rate = static_cast<int>(readLe32(body + 4));
             blockAlign = readLe16(body + 12);
             bits = readLe16(body + 14);
+            // Each format chunk says it all: a later one replaces an earlier
+            // one's encoding too (a float format followed by an 8-bit one
+            // would read four bytes from each one-byte sample).
+            encoding = WaveEncoding::Integer;
             if (tag == 3 && bits == 32) {
                 encoding = WaveEncoding::Float;
             } else if (tag != 1 || (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {

@@ -61,6 +61,22 @@ TEST_F(SoundDevice, DecodesEveryFormatFromItsBytes) {
     }
 }
 
+// A file may hold more than one format chunk; the last before the data
+// rules, its encoding too: a float format followed by an 8-bit one is read a
+// byte per sample, never four.
+TEST_F(SoundDevice, TheLastFormatChunkRulesTheData) {
+    const fx::Bytes eightBit = fx::wav(fx::sine(22050, 1, 0.5, 441), 1, 22050, 8);
+    const fx::Bytes floats = fx::wav(fx::sine(22050, 1, 0.5, 441), 1, 22050, 32, true);
+    fx::Bytes both(eightBit.begin(), eightBit.begin() + 12);
+    both.insert(both.end(), floats.begin() + 12, floats.begin() + 36);  // the float file's format chunk
+    both.insert(both.end(), eightBit.begin() + 12, eightBit.end());
+    const SharedAudio audio = decodeAudio(both.data(), both.size());
+    const SharedAudio alone = decodeAudio(eightBit.data(), eightBit.size());
+    ASSERT_TRUE(audio);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(audio->samples, alone->samples);
+}
+
 TEST_F(SoundDevice, BytesThatAreNoCompleteAudioFileGiveNoSound) {
     const auto tone = fx::sine(44100, 2, 0.5, 441);
     auto cut = [](fx::Bytes bytes, size_t size) {
