@@ -38,18 +38,22 @@ int runUntilMainMenu(Screen first) {
 // Back in the category menu: leave the shop.
 const std::string leaveShop = "until Shop: You have\nwait 20\npress Escape\n";
 
-// From the bike list: buy the first bike, close the new-bike dialog, and go
-// back to the category menu.
-const std::string buyFirstBike = R"(until Here are all the available bikes
-wait 20
-press Return
-until That's a new bike
+// Having chosen a bike: close the new-bike dialog and go back from the bike
+// list to the category menu.
+const std::string closeNewBike = R"(until That's a new bike
 wait 20
 press Return
 until Here are all the available bikes
 wait 20
 press Escape
-until Shop: You have
+)";
+
+// From the bike list: buy the first bike, close the new-bike dialog, and go
+// back to the category menu.
+const std::string buyFirstBike = R"(until Here are all the available bikes
+wait 20
+press Return
+)" + closeNewBike + R"(until Shop: You have
 )";
 
 TEST(ShopScenario, NewPlayerBuysTheStarterBikeThenAnUpgrade) {
@@ -230,13 +234,7 @@ wait 20
 press Up
 wait 20
 press Return
-until That's a new bike
-wait 20
-press Return
-until Here are all the available bikes
-wait 20
-press Escape
-)" + leaveShop);
+)" + closeNewBike + leaveShop);
         runUntilMainMenu(Screen{ScreenKind::Shop, "bike", 0});
         EXPECT_EQ(test::spokenContaining("top speed 115, tunable to 150."), on);
         EXPECT_EQ(test::wasSpoken("not enough Tarvs. You have 20,000 Tarvs."), on);
